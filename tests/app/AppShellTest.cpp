@@ -1,0 +1,154 @@
+// The shell's start-up and shutdown as ordered steps: the user folders and the log, the
+// player's files written on the first start, and a start-up that fails at any step leaving
+// nothing behind.
+#include "app/AppShell.h"
+
+#include "app/MainLoop.h"
+#include "campaign/StorySlideshow.h"
+#include "gui/WindowManager.h"
+#include "host/InputEvents.h"
+#include "host/Log.h"
+#include "mechanics/GameMechanics.h"
+#include "platform/ConfigFile.h"
+#include "platform/GameSeam.h"
+#include "platform/MusicPlayer.h"
+#include "platform/MusicThread.h"
+#include "platform/SoundManager.h"
+#include "platform/StringTable.h"
+#include "platform/UserFolders.h"
+#include "render/FontCache.h"
+#include "render/GraphicsDevice.h"
+#include "render/TextureManager.h"
+#include "render/ViewFrustum.h"
+#include "tests/support/Scoped.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+TEST(AppShell, CreatesUserFoldersAndLogHeader)
+{
+    std::string base = MakeTempFolder("appdata");
+    ScopedEnv data("XDG_DATA_HOME", base.c_str());
+
+    ASSERT_TRUE(InitUserFolders());
+    EXPECT_EQ(std::string(UserFolder), base + "/Veldmark");
+    EXPECT_EQ(std::string(ProfilesFolder), base + "/Veldmark/profiles");
+    for (const char* sub : {"", "/profiles", "/heightmaps", "/savefiles"}) {
+        struct stat st;
+        EXPECT_EQ(stat((base + "/Veldmark" + sub).c_str(), &st), 0) << sub;
+    }
+    ASSERT_TRUE(OpenLogFile());
+    Log("after the banner\n");
+    LogClose();
+    std::string log = ReadTextFile(base + "/Veldmark/logfile.txt");
+    EXPECT_EQ(log.rfind(std::string(36, '=') + "\nLOG: ", 0), 0u) << log;
+    EXPECT_NE(log.find("\n" + std::string(36, '=') + "\n\n======== Orlendt Games - Veldmark ========\nafter the banner\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(AppShell, NoApplicationDataFolderIsAFailure)
+{
+    ScopedEnv home("HOME", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    EXPECT_FALSE(InitUserFolders());
+    EXPECT_NE(WinMain(0, nullptr), 0);
+}
+
+TEST(AppShell, StartUpWritesTheUsersSettingsAndHotkeys)
+{
+    std::string base = MakeTempFolder("startup");
+    ScopedEnv data("XDG_DATA_HOME", base.c_str());
+    ScopedGlobal<char[256]> user(UserFolder);
+
+    // The game quits on its first pass: start-up and shutdown are what count here.
+    const char* argv[] = {"veldmark", "-1024", "-windowed"};
+    InputEvents.PostQuitMessage(0);
+    EXPECT_EQ(WinMain(3, const_cast<char**>(argv)), 0);
+    std::string folder = base + "/Veldmark";
+    std::string settings = ReadTextFile(folder + "/settings.cfg");
+    EXPECT_NE(settings.find("\nfullscreen\t\t\t\t\tfalse\n"), std::string::npos) << settings;
+    // The shipped bindings become the player's file.
+    std::string hotkeys = ReadTextFile(folder + "/hotkeys.cfg");
+    EXPECT_NE(hotkeys.find("keyboard_map\t\ta\t\t\tattack\n"), std::string::npos) << hotkeys;
+    std::string log = ReadTextFile(folder + "/logfile.txt");
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_EQ(Config, nullptr);
+
+    // A second start reads the player's own files.
+    WriteTextFile(folder + "/hotkeys.cfg", "keyboard_map a attack\n");
+    InputEvents.PostQuitMessage(0);
+    EXPECT_EQ(WinMain(1, const_cast<char**>(argv)), 0);
+    EXPECT_EQ(ReadTextFile(folder + "/hotkeys.cfg"), "keyboard_map a attack\n");
+}
+
+namespace {
+
+// The step made to fail runs for real first and then reports a failure, so its undo has a
+// whole step to take back, as after a start that breaks at its very end.
+bool (*RealStart)() = nullptr;
+bool RunThenFail()
+{
+    if (RealStart) RealStart();
+    return false;
+}
+
+// Every singleton and resource start-up makes, named for the failure message.
+std::vector<std::string> LeftOver()
+{
+    std::vector<std::string> left;
+    auto check = [&left](bool present, const char* name) {
+        if (present) left.push_back(name);
+    };
+    check(Config, "configuration");
+    check(Strings, "string tables");
+    check(MainWindow, "window");
+    check(Graphics, "graphics device");
+    check(SoundMgr, "sound manager");
+    check(Fonts, "font cache");
+    check(WindowMgr, "window manager");
+    check(Textures, "texture manager");
+    check(Music, "music player");
+    check(IntroSlideshow, "logo slides");
+    check(TheGame, "game");
+    check(Frustum, "view frustum");
+    check(LogFile, "log file");
+    check(IsMusicThreadRunning(), "music thread");
+    check(dynamic_cast<NullGameSeam*>(&GetGameSeam()) == nullptr, "game seam");
+    return left;
+}
+
+}  // namespace
+
+TEST(AppShell, AStartThatFailsAtAnyStepUndoesEverything)
+{
+    // Each step in turn fails: start-up answers false, and what the steps before it made is
+    // gone, so the leak checker finds nothing and a second start works.
+    const std::vector<StartupStep> steps = AppStartupSteps();
+    ASSERT_GT(steps.size(), 10u);
+    const char* argv[] = {"veldmark", "-windowed", "-800"};
+    LogCaptureBegin();
+    bool canStart = StartUp(3, const_cast<char**>(argv));
+    Shutdown();
+    LogCaptureEnd();
+    if (!canStart) GTEST_SKIP() << "no display for the game's window";
+    for (size_t failing = 0; failing < steps.size(); ++failing) {
+        std::vector<StartupStep> broken = steps;
+        RealStart = broken[failing].start;
+        broken[failing].start = RunThenFail;
+        LogCaptureBegin();
+        bool started = StartUp(3, const_cast<char**>(argv), broken);
+        std::string log = LogCaptureEnd();
+        EXPECT_FALSE(started) << steps[failing].name;
+        EXPECT_EQ(LeftOver(), std::vector<std::string>()) << "failing at the " << steps[failing].name;
+        EXPECT_NE(log.find(std::string("ERROR: start-up failed at the ") + steps[failing].name), std::string::npos)
+            << log;
+        Shutdown();  // nothing left to undo
+        EXPECT_EQ(LeftOver(), std::vector<std::string>());
+    }
+    RealStart = nullptr;
+}
