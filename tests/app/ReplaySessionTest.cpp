@@ -101,6 +101,14 @@ protected:
         played.line = VerifyReplayHere(played.path, &played.exitCode);
         return played;
     }
+    // This program's game ended, the replay at `path` played by a program of its own, as a
+    // player runs it, through the phase `phase`.
+    newprocess::Outcome VerifiedInANewProcess(const char* phase, const std::string& path)
+    {
+        Shutdown();
+        started = false;
+        return newprocess::RunPhase(phase, {{newprocess::PHASE_DATA_HOME, base}, {REPLAY_FILE, path}});
+    }
     // Played as a hand plays it: the level's word read and closed, the rig taken and the view
     // moved about.
     void PlayAWhile(float seconds)
@@ -208,10 +216,7 @@ TEST_F(ReplaySession, EachLevelOfAGameIsRecordedAndPlaysTheSameGameAgain)
     FromTheMenu("Abort Mission");
 
     // The same in a program of its own, as a player runs it.
-    Shutdown();
-    started = false;
-    const newprocess::Outcome verified = newprocess::RunPhase(
-        "ReplayProgram.DISABLED_VerifiesInANewProcess", {{newprocess::PHASE_DATA_HOME, base}, {REPLAY_FILE, first}});
+    const newprocess::Outcome verified = VerifiedInANewProcess("ReplayProgram.DISABLED_VerifiesInANewProcess", first);
     EXPECT_TRUE(verified.Passed()) << verified.output;
     EXPECT_NE(verified.output.find("replay " + first + ": the same game, "), std::string::npos) << verified.output;
 }
@@ -354,10 +359,7 @@ TEST_F(ReplaySession, AFactoryCarriedUnderTheCursorLetGoAndPutDownPlaysTheSameGa
     const std::string played = ReplaysOf("Pilot").back();
     ExpectTheSameGame(played);
     FromTheMenu("Abort Mission");
-    Shutdown();
-    started = false;
-    const newprocess::Outcome verified = newprocess::RunPhase(
-        "ReplayProgram.DISABLED_VerifiesInANewProcess", {{newprocess::PHASE_DATA_HOME, base}, {REPLAY_FILE, played}});
+    const newprocess::Outcome verified = VerifiedInANewProcess("ReplayProgram.DISABLED_VerifiesInANewProcess", played);
     EXPECT_TRUE(verified.Passed()) << verified.output;
     EXPECT_NE(verified.output.find("replay " + played + ": the same game, "), std::string::npos) << verified.output;
 }
@@ -385,10 +387,8 @@ TEST_F(ReplaySession, AVerificationNeverWaitsForAPerson)
     }
     const std::string painted = ReplayDirector::FolderOf("Pilot") + "/painted.replay";
     ASSERT_TRUE(WriteTextFile(painted, WriteReplay(replay)));
-    Shutdown();
-    started = false;
-    const newprocess::Outcome verified = newprocess::RunPhase(
-        "ReplayProgram.DISABLED_VerifiesWithNoOneToAnswer", {{newprocess::PHASE_DATA_HOME, base}, {REPLAY_FILE, painted}});
+    const newprocess::Outcome verified =
+        VerifiedInANewProcess("ReplayProgram.DISABLED_VerifiesWithNoOneToAnswer", painted);
     EXPECT_TRUE(verified.Passed()) << verified.output;
 
     // The verifier, the simulation alone, plays it too: its one line and nothing else, on the
