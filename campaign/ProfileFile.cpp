@@ -318,7 +318,7 @@ bool PlayerProfile::Load(const ProfileReading& reading, bool fromSave, bool take
             if (TheGame && TheGame->agentTypes)
                 for (auto* node = TheGame->agentTypes->types.head; node; node = node->next)
                     if (node->value && strcmp(node->value->name, line.text.c_str()) == 0)
-                        node->value->flags |= AGENT_TYPE_OWNED;
+                        node->value->SetOwned(true);
         } else if (is("building")) {
             if (TheGame && TheGame->buildItems)
                 if (BuildItem* item = TheGame->buildItems->FindByName(line.text.c_str())) item->flags |= BUILD_MARKED;

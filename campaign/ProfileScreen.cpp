@@ -687,7 +687,7 @@ const char* ProfileScreen::CreateProfile(const char* typed)
     // The starting unit may be built from now on, and the rig carries the starting weapon.
     if (TheGame && TheGame->agentTypes)
         if (AgentType* type = TheGame->agentTypes->FindType(STARTING_UNITS[unitChoice & 1]))
-            type->flags |= AGENT_TYPE_OWNED;
+            type->SetOwned(true);
     AttachRigWeapon(profile->rig, STARTING_WEAPONS[weaponChoice & 1], "rightweapon", "RightWeapon");
     const int oldSeed = profile->galaxySeed;
     std::string oldName = profile->name;

@@ -233,7 +233,7 @@ void BuySelectedEntry()
             return;
         }
         if (!CanBuyOffer(offer)) return;
-        unit->flags |= AGENT_TYPE_OWNED;
+        unit->SetOwned(true);
         profile->credits -= offer.price;
         GuiPlaySound("credits");
         list->Refill();

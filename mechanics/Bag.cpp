@@ -326,7 +326,7 @@ bool Bag::LearnPattern(int slot, const char* name)
         return false;
     }
     if (unit)
-        unit->flags |= AGENT_TYPE_OWNED;
+        unit->SetOwned(true);
     else
         building->flags |= BUILD_MARKED;
     Sound("levelup");

@@ -180,14 +180,20 @@ double WallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The recorder's pieces of a tick are timed by the thread's processor clock, so that a machine
-// busy with other programs does not charge the recorder its waiting. That clock is a call into
-// the system, dearer than most ticks' recording it would time: the plain ticks (their sum and
+// The recorder's pieces of a tick are timed by the steady clock, which the program reads without
+// a call into the system (the thread's processor clock is such a call, over a microsecond on a
+// virtual machine: dearer than the pieces it timed, and the kernel's entry cooled the caches the
+// piece after it then missed). A piece is a few microseconds, so a machine busy with other
+// programs seldom takes the processor away in the middle of one; the writer's thread, whose
+// writes are few and long, is timed by its own processor clock. The plain ticks (their sum and
 // nothing more) are timed one in ROUTINE_SAMPLE (a number prime to the cadences of the checks,
 // the blocks and the saves, so that every kind of tick is sampled alike) and their whole counted
 // at the sampled mean; every tick that does more (a check, a save's hash, a block sealed, the
 // orders kept) is timed itself.
 constexpr uint32_t ROUTINE_SAMPLE = 13;
+
+// Seconds of the steady clock: the recorder's pieces on the game's thread.
+double PieceSeconds() { return WallSeconds(); }
 
 // What reading the clock twice costs with nothing between, the least of a few tries: taken off
 // each piece timed, so that the clock's own cost is not charged to the recorder (the least, so
@@ -197,18 +203,18 @@ double ClockReadingCost()
     static const double cost = [] {
         double least = 1.0;
         for (int i = 0; i < 16; ++i) {
-            const double began = ThreadSeconds();
-            least = std::min(least, ThreadSeconds() - began);
+            const double began = PieceSeconds();
+            least = std::min(least, PieceSeconds() - began);
         }
         return least;
     }();
     return cost;
 }
 
-// The processor seconds since `began` (a ThreadSeconds() reading), the clock's own cost taken off.
-double ThreadSecondsSince(double began)
+// The seconds since `began` (a PieceSeconds() reading), the clock's own cost taken off.
+double PieceSecondsSince(double began)
 {
-    return std::max(0.0, ThreadSeconds() - began - ClockReadingCost());
+    return std::max(0.0, PieceSeconds() - began - ClockReadingCost());
 }
 
 // The newest REPLAYS_KEPT of the folder stay; `keep` (the one being recorded) always does.
@@ -547,7 +553,7 @@ void ReplayDirector::OnTick(const std::vector<PlayerOrder>& orders)
     // readings would cost more than what they time.
     const bool sealing = block_.TickCount() >= (uint32_t)REPLAY_BLOCK_TICKS;
     if (headerWritten_ && !sealing && orders.empty()) return;
-    const double began = ThreadSeconds();
+    const double began = PieceSeconds();
     if (!headerWritten_) {
         // The header once, as the level's first tick begins: a level left before it has no replay.
         if (!writer_) writer_ = new ReplayWriter();
@@ -563,7 +569,7 @@ void ReplayDirector::OnTick(const std::vector<PlayerOrder>& orders)
         tick.orders = orders;
         block_.ticks.push_back(std::move(tick));
     }
-    Charge(ThreadSecondsSince(began));
+    Charge(PieceSecondsSince(began));
 }
 
 void ReplayDirector::Charge(double seconds)
@@ -580,7 +586,7 @@ void ReplayDirector::OnTickEnd()
         const bool check = tick % REPLAY_CHECK_TICKS == 0 || (tick + 1) % REPLAY_BLOCK_TICKS == 0;
         const bool routine = !check && !ReplaySaveCheckAt(tick);
         const bool timed = !routine || tick % ROUTINE_SAMPLE == 0;
-        const double began = timed ? ThreadSeconds() : 0.0;
+        const double began = timed ? PieceSeconds() : 0.0;
         // The digest is taken into the last one's room, each entity's only where a check keeps
         // it: the tick's sum covers the same.
         DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), check);
@@ -592,12 +598,12 @@ void ReplayDirector::OnTickEnd()
         if (ReplaySaveCheckAt(tick)) block_.saves.push_back({tick, DigestSave()});
         if (routine) ++routineTicks_;
         if (timed && routine) {
-            const double took = ThreadSecondsSince(began);
+            const double took = PieceSecondsSince(began);
             sampledSeconds_ += took;
             ++sampledTicks_;
             longestRecorder_ = std::max(longestRecorder_, took);
         } else if (timed) {
-            Charge(ThreadSecondsSince(began));
+            Charge(PieceSecondsSince(began));
         }
     }
     if (playing_ && !finished_) {
@@ -630,7 +636,7 @@ void ReplayDirector::OnLevelEnd()
     // mission's profile read again, the rewards, the menu that ends it) may change it after, and
     // a replay's play cannot stand where the hand stood then.
     if (recordingOn_ && headerWritten_ && tick_ >= 0) {
-        const double began = ThreadSeconds();
+        const double began = PieceSeconds();
         const uint32_t last = (uint32_t)tick_;
         // A restart or an abort ends the level as it is given, before any tick takes it: it is
         // kept at the last tick that ran, where the player left.
@@ -671,7 +677,7 @@ void ReplayDirector::OnLevelEnd()
         block_.endTime = MissionTime;
         SealBlock(true);
         writer_->Close();
-        Charge(ThreadSecondsSince(began));
+        Charge(PieceSecondsSince(began));
         const ReplayRecorderWork work = RecorderWork();
         Log("Replay %s: %u ticks recorded; the recorder's work %.1f ms (longest %.2f ms), the writer's %.1f ms "
             "(longest write %.2f ms)\n",

@@ -335,6 +335,16 @@ Entity* Scene::FirstEntity(uint32_t segmentMask)
     return first->value;
 }
 
+void Scene::ListEntities(std::vector<Entity*>* into) const
+{
+    into->clear();
+    // The segments' markers stand in the master list in their order, each followed by its
+    // entities: the list from the first marker on, markers left out, is the walk over them all.
+    if (!IsReady()) return;
+    for (const Node* node = segmentHeads[0]; node; node = node->next)
+        if (node->value && !IsMarker(node->value)) into->push_back(node->value);
+}
+
 Entity* Scene::NextEntity()
 {
     Entity* next = NextInWalk(typed_, &typedSegment_, typedMask_);

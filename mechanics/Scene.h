@@ -33,6 +33,7 @@
 #include <functional>
 #include <unordered_map>
 #include <vector>
+#include <vector>
 
 class Agent;
 class Building;
@@ -244,6 +245,9 @@ public:
     Entity* FirstEntity(uint32_t segmentMask);
     Entity* NextEntity();
     void EndIteration();
+    // The typed walk over every segment, in its order, into `into` (emptied first), read
+    // straight off the master list: the world's sum of every tick lists the level so.
+    void ListEntities(std::vector<Entity*>* into) const;
     bool IsWalking() const { return typedSegment_ >= 0; }
     // The category walk: the entities of the category's lists whose flags share a bit with
     // the mask (a mask below 1 takes every one).

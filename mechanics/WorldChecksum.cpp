@@ -236,18 +236,12 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
     // Listed first, then summed with the entities a few places ahead already on their way from
     // memory: most of an entity's cost is waiting for its fields.
     thread_local std::vector<Entity*> listed;
-    listed.clear();
-    for (Entity* e = TheScene.FirstEntity(SEGMENTS_ALL); e; e = TheScene.NextEntity()) listed.push_back(e);
-    TheScene.EndIteration();
+    TheScene.ListEntities(&listed);
     constexpr size_t AHEAD = 4;
     uint64_t all = 0;
     for (size_t i = 0; i < listed.size(); ++i) {
-        if (i + AHEAD < listed.size()) {
-            const Entity* next = listed[i + AHEAD];
-            __builtin_prefetch(&next->flags);
-            __builtin_prefetch(&next->world._41);
-            __builtin_prefetch(&next->health);
-        }
+        // An entity's place, flags, hull, shield and attachment share one line (world/Entity.h).
+        if (i + AHEAD < listed.size()) __builtin_prefetch(&listed[i + AHEAD]->world._41);
         const Entity* e = listed[i];
         // The selection is the hand's, not the world's: a replay watched with other units
         // selected is the same game.
@@ -255,7 +249,7 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
         const bool agentFound =
             entities && (e->flags & ENTITY_AGENT) && (static_cast<const Agent*>(e)->classWord & AGENT_DISCOVERED);
         const uint64_t found = entities ? e->discovered | (uint64_t)agentFound << 8 : 0;
-        const Vec3 at = e->GetPosition();
+        const Vec3 at = e->IsAttached() ? e->GetPosition() : Vec3(e->world._41, e->world._42, e->world._43);
         uint32_t place[3], hull[2];
         memcpy(place, &at, sizeof place);
         memcpy(&hull[0], &e->health, 4);
@@ -293,16 +287,16 @@ void SumBagAndPatternsWide(WideSumming* sum)
         bag += W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
     }
     sum->group = WordSumming::Stir(sum->group, bag ^ (uint64_t)slots << 48);
-    uint64_t owned = 0;
-    int types = 0;
-    if (TheGame && TheGame->agentTypes)
-        for (auto* node = TheGame->agentTypes->types.head; node; node = node->next, ++types) {
-            if (node->value && (node->value->flags & AGENT_TYPE_OWNED)) owned |= 1ull << (types % 64);
-            if (types % 64 == 63) {
-                sum->group = WordSumming::Stir(sum->group, owned);
-                owned = 0;
-            }
-        }
+    // The registry keeps the owned bits as a word (a walk over every type's record would miss
+    // the cache once a type, every tick). A full list of 64 types is stirred in as it ends.
+    static_assert(MAX_AGENT_TYPES <= 64, "the types' owned bits are one word");
+    const AgentTypeRegistry* registry = TheGame ? TheGame->agentTypes : nullptr;
+    const int types = registry ? registry->types.count : 0;
+    uint64_t owned = registry ? registry->OwnedWord() : 0;
+    if (types == 64) {
+        sum->group = WordSumming::Stir(sum->group, owned);
+        owned = 0;
+    }
     sum->group = WordSumming::Stir(sum->group, owned ^ (uint64_t)types << 48);
 }
 

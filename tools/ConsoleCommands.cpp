@@ -766,7 +766,7 @@ void CmdBuy(const char*, const char* argument)
     }
     if (!TheGame) return;
     if (AgentType* type = TheGame->agentTypes ? TheGame->agentTypes->FindType(argument) : nullptr) {
-        type->flags |= AGENT_TYPE_OWNED;
+        type->SetOwned(true);
     } else if (BuildItem* item = TheGame->buildItems ? TheGame->buildItems->FindByName(argument) : nullptr) {
         item->flags |= BUILD_MARKED;
     }

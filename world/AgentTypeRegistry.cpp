@@ -152,13 +152,37 @@ bool AgentTypeRegistry::ReturnAgent(Agent* agent)
 void AgentTypeRegistry::SetPlayerTypesBit4()
 {
     for (PooledList<AgentType*>::Node* node = types.head; node; node = node->next)
-        if (node->value->prototype && node->value->prototype->alignment == ALIGN_PLAYER)
-            node->value->flags |= AGENT_TYPE_OWNED;
+        if (node->value->prototype && node->value->prototype->alignment == ALIGN_PLAYER) node->value->SetOwned(true);
 }
 
 void AgentTypeRegistry::ClearPlayerTypesBit4()
 {
     for (PooledList<AgentType*>::Node* node = types.head; node; node = node->next)
-        if (node->value->prototype && node->value->prototype->alignment == ALIGN_PLAYER)
-            node->value->flags &= ~AGENT_TYPE_OWNED;
+        if (node->value->prototype && node->value->prototype->alignment == ALIGN_PLAYER) node->value->SetOwned(false);
+}
+
+namespace {
+// Every change of any type's owned bit, in any registry: a registry's kept word is good while
+// none has happened since it was taken.
+unsigned OwnedChanges = 0;
+}  // namespace
+
+void AgentType::SetOwned(bool owned)
+{
+    if (Owned() == owned) return;
+    flags = owned ? flags | AGENT_TYPE_OWNED : flags & ~AGENT_TYPE_OWNED;
+    ++OwnedChanges;
+}
+
+uint64_t AgentTypeRegistry::OwnedWord() const
+{
+    if (ownedTypes_ == types.count && ownedChanges_ == OwnedChanges) return ownedWord_;
+    uint64_t word = 0;
+    int at = 0;
+    for (PooledList<AgentType*>::Node* node = types.head; node; node = node->next, ++at)
+        if (node->value && node->value->Owned()) word |= 1ull << (at % 64);
+    ownedWord_ = word;
+    ownedTypes_ = types.count;
+    ownedChanges_ = OwnedChanges;
+    return word;
 }

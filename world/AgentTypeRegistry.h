@@ -42,6 +42,10 @@ public:
 
     // A new attachment record; null when the type has its 8.
     AgentTypeAttachment* AddAttachment(const char* mesh, const char* bone);
+    // Whether the player owns the type (has learnt its pattern). Set only through SetOwned: the
+    // registry's word of owned types, which the world's sum reads every tick, follows it.
+    bool Owned() const { return (flags & AGENT_TYPE_OWNED) != 0; }
+    void SetOwned(bool owned);
 
     char name[128];
     char iconPath[128];
@@ -108,6 +112,11 @@ public:
     // catalogue is read first. False when the script cannot be opened.
     bool LoadUnitTypes(const char* path = nullptr, const ItemList* items = nullptr);
 
+    // One bit a type, in the list's order (the 64th and later wrap onto the first bits), of the
+    // types the player owns: what the world's sum reads of the patterns learnt, every tick. Kept
+    // from SetOwned's changes, so a tick does not walk every type's record for it.
+    uint64_t OwnedWord() const;
+
     int FreeCount() const { return pool_.count; }
     bool IsPoolAgent(const Agent* agent) const;
 
@@ -117,4 +126,8 @@ public:
 private:
     Agent* agents_ = nullptr;  // all 200, wherever each one is
     PooledList<Agent*> pool_;
+    // OwnedWord's last answer, the types it covered and the owned changes it had seen.
+    mutable uint64_t ownedWord_ = 0;
+    mutable int ownedTypes_ = -1;
+    mutable unsigned ownedChanges_ = 0;
 };

@@ -82,7 +82,9 @@ constexpr int ENTITY_MESH_STATES = 3;
 // twice, and an entity that is reset (an agent back from the pool) gets a new one.
 constexpr unsigned FIRST_ENTITY_ID = 3888745;
 
-class Entity {
+// Aligned to a cache line, so that the first line after the table pointer holds what the world
+// reads of every entity in every tick (see the members' order below).
+class alignas(64) Entity {
 public:
     Entity();
     virtual ~Entity();
@@ -194,12 +196,20 @@ public:
 
     // What a level gives an entity starts at the values written here: a new entity has them
     // without the level's reset (ResetLevelState), which the level-end test holds to them.
+    // The id, the side and the place first: the place's row, the flags, hull, shield and the
+    // attachment (which GetPosition reads) share the entity's second cache line, which the
+    // world's walks over every entity and its sum of every tick read.
+    unsigned id;
+    int alignment;
+    Matrix world;  // its translation row is the position
+    uint32_t flags;
+    float health;
+    float shield;
+    const MeshJoint* attachBone;
+    Entity* attachParent;
     char name[128];
     char typeName[128];  // the primitive or catalogue item it was made from, kept when a level renames it
     char statusText[128];
-    unsigned id;
-    uint32_t flags;
-    Matrix world;     // its translation row is the position
     Matrix rotation;  // the yaw alone
     float targetYaw = 0.0f;
     float yaw = 0.0f;  // degrees about the vertical axis
@@ -226,16 +236,11 @@ public:
     int fogSeenTick = -1;
     float ageTimers[2] = {0.0f, 0.0f};
     int controlGroup = -1;
-    float health;
     float maxHealth;
     float sinceReset = 0.0f;
     float damage;
-    float shield;
     float maxShield;
-    int alignment;
     int composition;
-    const MeshJoint* attachBone;
-    Entity* attachParent;
     Vec3 attachOffset;
     Vec3 velocity;
     Vec3 moveTarget;

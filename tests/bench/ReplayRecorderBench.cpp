@@ -1,12 +1,15 @@
 // What recording a long level costs, as every level is recorded: the first level played straight
 // from the settings, its world ticked for an hour of play (36,000 ticks, nothing drawn, no
-// orders given). Reported beside the goals: the recorder's processor time on the game's thread
-// (the plain ticks' sums from a sample of them) and the writer thread's, together as a share of
-// the world's processor time (goal at most 1 %),
+// orders given; the rig mended every ten seconds, as a player keeping it out of harm would, so
+// that the level's raiders do not end it in its first minutes and leave the world standing
+// still). Reported beside the goals: the recorder's time on the game's thread (the plain ticks'
+// sums from a sample of them) and the writer thread's, together as a share of the world's
+// processor time (goal at most 1 %; run it alone on an idle processor: `taskset -c 7`),
 // the longest piece of the recorder's work in one tick, the writer thread's longest write (goal:
 // shorter than a tick, 100 ms), the file's size, and what each piece of the recorder's work
 // costs alone.
-// That level is nearly idle, so the share is of a world that hardly works; the second benchmark
+// That level is small and nearly idle (under fifty entities, a few microseconds a tick), so the
+// share is of a world that hardly works; the second benchmark
 // plays its hour with the world at work as in a played level: the skirmish of two armies the
 // world benchmarks stage, its survivors sent at each other again every ten seconds and both
 // sides brought back to their strength whenever fewer than a third of one side still stand.
@@ -70,31 +73,6 @@ void ReportRecording(benchmark::State& state, int ticks, double world, const Rep
     if (!games.empty() && stat(games[0].path.c_str(), &file) == 0) state.counters["file_kb"] = file.st_size / 1024.0;
 }
 
-void RecordAnHourOfALevel(benchmark::State& state)
-{
-    ProgramRun run("recorder", "mainMenuEnabled false\n");
-    bool measured = false;
-    if (run.IntoTheFirstLevel()) {
-        for (int i = 0; i < 10 && TheGame && TheGame->state == GAME_STATE_PLAYING; ++i) ProgramRun::Pass();
-        if (TheGame && TheGame->state == GAME_STATE_PLAYING) {
-            for (auto _ : state) {
-                const ReplayRecorderWork before = TheReplay.RecorderWork();
-                const double began = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-                int ticks = 0;
-                for (; ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING; ++ticks) TheGame->RunWorldTick(0.1f);
-                const double all = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - began;
-                TheReplay.FlushRecording();
-                const ReplayRecorderWork after = TheReplay.RecorderWork();
-                const double world = all - (after.seconds - before.seconds);
-                measured = ticks > 0 && world > 0.0;
-                if (measured) ReportRecording(state, ticks, world, before, after);
-            }
-        }
-    }
-    if (!measured) state.SkipWithError("the level did not start");
-}
-BENCHMARK(RecordAnHourOfALevel)->Iterations(1)->Unit(benchmark::kSecond);
-
 constexpr int TICKS_BETWEEN_LOOKS = 100;  // ten seconds of play
 // The camera looks at the player's rig: the armies fight away from it.
 constexpr int ROWS_FROM_THE_RIG = 40;
@@ -109,6 +87,50 @@ void MendTheRig()
         if (Entity* entity = node->value)
             if ((entity->flags & ENTITY_PLAYER) && !(entity->flags & ENTITY_DEAD)) entity->SetHealth(entity->GetMaxHealth());
 }
+
+// A window a tick opened (an objective met, a message) holds the game, and no frame passes to
+// close it: it is closed as the player would, and play goes on.
+bool LiftAHold()
+{
+    if (!GamePaused && !(WindowMgr && WindowMgr->modal)) return false;
+    for (int i = 0; i < 5 && WindowMgr && WindowMgr->modal; ++i) WindowMgr->modal->SetVisible(false);
+    GamePaused = false;
+    return true;
+}
+
+void RecordAnHourOfALevel(benchmark::State& state)
+{
+    ProgramRun run("recorder", "mainMenuEnabled false\n");
+    bool measured = false;
+    if (run.IntoTheFirstLevel()) {
+        for (int i = 0; i < 10 && TheGame && TheGame->state == GAME_STATE_PLAYING; ++i) ProgramRun::Pass();
+        if (TheGame && TheGame->state == GAME_STATE_PLAYING) {
+            for (auto _ : state) {
+                const ReplayRecorderWork before = TheReplay.RecorderWork();
+                double all = 0.0;
+                int ticks = 0;
+                MendTheRig();
+                while (ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING) {
+                    const double began = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+                    for (int i = 0; i < TICKS_BETWEEN_LOOKS && ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING; ++i) {
+                        ++ticks;
+                        if (!TheGame->RunWorldTick(0.1f)) break;
+                    }
+                    all += ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - began;
+                    LiftAHold();
+                    MendTheRig();
+                }
+                TheReplay.FlushRecording();
+                const ReplayRecorderWork after = TheReplay.RecorderWork();
+                const double world = all - (after.seconds - before.seconds);
+                measured = ticks > 0 && world > 0.0;
+                if (measured) ReportRecording(state, ticks, world, before, after);
+            }
+        }
+    }
+    if (!measured) state.SkipWithError("the level did not start");
+}
+BENCHMARK(RecordAnHourOfALevel)->Iterations(1)->Unit(benchmark::kSecond);
 
 void RecordAnHourOfASkirmish(benchmark::State& state)
 {
@@ -136,13 +158,7 @@ void RecordAnHourOfASkirmish(benchmark::State& state)
                         if (!TheGame->RunWorldTick(0.1f)) break;
                     }
                     all += ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - began;
-                    // A window a tick opened (an objective met, a message) holds the game, and no
-                    // frame passes to close it: it is closed as the player would, and play goes on.
-                    if (GamePaused || (WindowMgr && WindowMgr->modal)) {
-                        ++holds;
-                        for (int i = 0; i < 5 && WindowMgr && WindowMgr->modal; ++i) WindowMgr->modal->SetVisible(false);
-                        GamePaused = false;
-                    }
+                    if (LiftAHold()) ++holds;
                     MendTheRig();
                     const int standing = Standing(units);
                     alive += standing;

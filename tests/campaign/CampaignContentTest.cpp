@@ -234,7 +234,7 @@ TEST_F(CampaignContent, TheChosenStartingBotAloneComesWithTheProfile)
         PlayerProfile profile;
         profile.Clear();
         EXPECT_FALSE(TechUnitShown(*chosen)) << "no pilot has it before choosing it";
-        chosen->flags |= AGENT_TYPE_OWNED;
+        chosen->SetOwned(true);
         const std::string path = folder + "/pilot" + std::to_string(choice) + ".cgs";
         ASSERT_TRUE(profile.Save(path.c_str(), false));
         ASSERT_TRUE(profile.Load(path.c_str(), false, false));

@@ -219,7 +219,7 @@ TEST_F(ShippedPlayer, ANewProfileIsEquippedSavedAndLoadedBackWhole)
     profile->SetRigPaint("@camo");
     profile->chassis = catalog->FindChassis("round");
     profile->AttachRigParts();
-    rockets->flags |= AGENT_TYPE_OWNED;
+    rockets->SetOwned(true);
     Item* module = CreateItemByName("servo_boost");
     ASSERT_NE(module, nullptr);
     module->bonus[ITEM_BONUS_SPEED] = 12.5f;

@@ -303,7 +303,7 @@ TEST_F(ShopTest, SellingAStackPaysForEveryUnit)
 TEST_F(ShopTest, ShowPurchasedHidesAndRestoresOwnedEntries)
 {
     silo->flags |= BUILD_MARKED;
-    rocketBot->flags |= AGENT_TYPE_OWNED;
+    rocketBot->SetOwned(true);
     Button* box = screen->showPurchasedBox;
     int x = 0, y = 0;
     box->GetScreenPosition(&x, &y);

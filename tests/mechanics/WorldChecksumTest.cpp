@@ -5,9 +5,12 @@
 #include "host/WorldGuard.h"
 #include "mechanics/WorldChecksum.h"
 #include "tests/mechanics/SceneTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -86,6 +89,25 @@ TEST_F(WorldChecksumTest, EveryFieldOfAnEntityMovesTheSumAndTheDigestNamesIt)
 
 // What the player has, outside the entities: every tick's sum moves with it, in every way of
 // summing, and the world's groups name it.
+// The tick's sum lists the level straight off the master list: the same entities in the same
+// order as the typed walk, whatever segments they stand in and after any removal.
+TEST_F(WorldChecksumTest, TheTicksListIsTheTypedWalk)
+{
+    const WorldChangeScope staging;
+    std::vector<Entity*> added = {NewAgent(ALIGN_PLAYER), NewAgent(ALIGN_ENEMY, true), NewBuilding(ALIGN_PLAYER),
+                                  NewBuilding(ALIGN_ENEMY), NewEntity(ENTITY_STATIC), NewAgent(ALIGN_PLAYER, true),
+                                  NewEntity(ENTITY_STATIC), NewAgent(ALIGN_ENEMY)};
+    for (Entity* entity : added) ASSERT_NE(TheScene.AddEntity(entity), nullptr);
+    // Taken out of the level, a building is its maker's again.
+    TheScene.RemoveEntity(added[3], REMOVE_EVERYWHERE);
+    delete added[3];
+    std::vector<Entity*> walked, listed;
+    for (Entity* e = TheScene.FirstEntity(SEGMENTS_ALL); e; e = TheScene.NextEntity()) walked.push_back(e);
+    TheScene.ListEntities(&listed);
+    EXPECT_GE(listed.size(), added.size() - 1);
+    EXPECT_EQ(listed, walked);
+}
+
 TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
 {
     const WorldChangeScope staging;
@@ -94,6 +116,7 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
     while (!game.agentTypes->types.IsFull())
         last = game.agentTypes->DefineType(NewAgent(ALIGN_PLAYER), ("pattern" + std::to_string(game.agentTypes->types.count)).c_str());
     ASSERT_NE(last, nullptr);
+    last->SetOwned(true);
     PlayerProfile* profile = GetPlayerProfile();
     ASSERT_NE(profile, nullptr);
     const struct {
@@ -102,7 +125,9 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
     } table[] = {
         {"the ore, by a hair", [&] { profile->ore = std::nextafter(profile->ore, 1e9f); }},
         {"the credits", [&] { profile->credits += 1; }},
-        {"the last pattern learnt", [&] { last->flags ^= AGENT_TYPE_OWNED; }},
+        {"the last pattern learnt", [&] { last->SetOwned(!last->Owned()); }},
+        {"the player's patterns all given", [&] { game.agentTypes->SetPlayerTypesBit4(); }},
+        {"the player's patterns all taken", [&] { game.agentTypes->ClearPlayerTypesBit4(); }},
     };
     for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE})
         for (const auto& row : table) {
@@ -111,15 +136,37 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
             DigestWorld(&before, kind, false);
             const float ore = profile->ore;
             const int credits = profile->credits;
-            const uint32_t flags = last->flags;
+            std::vector<bool> owned;
+            for (auto* node = game.agentTypes->types.head; node; node = node->next) owned.push_back(node->value->Owned());
             row.change();
             DigestWorld(&after, kind, false);
             profile->ore = ore;
             profile->credits = credits;
-            last->flags = flags;
+            size_t at = 0;
+            for (auto* node = game.agentTypes->types.head; node; node = node->next) node->value->SetOwned(owned[at++]);
             EXPECT_NE(after.sum, before.sum);
             EXPECT_EQ(WorldGroupDifference(before.world, after), "the player's resources, bag or patterns");
         }
+}
+
+// The world's sum reads the owned patterns from the registry's kept word, which follows
+// AgentType::SetOwned: a road that set the bit itself would leave the sum blind to it.
+TEST(PatternsLearnt, OnlySetOwnedChangesTheOwnedBit)
+{
+    // "flags |= AGENT_TYPE_OWNED", "&= ~AGENT_TYPE_OWNED", "^= ...", "flags = flags | AGENT_TYPE_OWNED".
+    const std::regex write(R"(([|&^]=\s*~?\s*AGENT_TYPE_OWNED)|(flags\s*=\s*[^=;]*[|^]\s*AGENT_TYPE_OWNED))");
+    int files = 0;
+    for (const std::string& file : SourceFiles({"terrain", "world", "mechanics", "levelgen", "campaign", "interface", "gui", "tools", "app", "tests", "fuzz"})) {
+        ++files;
+        if (file == "world/AgentTypeRegistry.cpp" || file == "tests/mechanics/WorldChecksumTest.cpp") continue;
+        std::ifstream in(SourcePath(file));
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (line.find("AGENT_TYPE_OWNED") == std::string::npos) continue;
+            EXPECT_FALSE(std::regex_search(line, write)) << file << ":" << number << " sets a type's owned bit itself: use SetOwned\n" << line;
+        }
+    }
+    EXPECT_GT(files, 100);
 }
 
 }  // namespace
