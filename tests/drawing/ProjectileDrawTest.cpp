@@ -15,7 +15,7 @@
 #include "render/TextureManager.h"
 #include "render/ViewFrustum.h"
 #include "terrain/SplatPool.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/Scoped.h"
 #include "world/ProjectileSystem.h"
