@@ -140,7 +140,9 @@ TEST(ProjectileDraw, ProjectilesAndDebrisDrawTheirMeshes)
     ScopedGlobal<TextureManager*> textureManager(Textures, textures.get());
     TheScene.Init();
     ASSERT_TRUE(TheScene.ReadSceneFile("data/scripts/primitives.cgs"));
-    ResetRandomMWC();  // the debris' spread
+    ResetRandomMWC();
+    // The debris' spread, from the generator of what is only seen, as from its start.
+    ScopedGlobal<MwcGenerator> cosmetic(CosmeticRandom(), MwcGenerator());
 
     ViewFrustum frustum = LookFrom(Vec3(0.0f, 6.0f, -10.0f), Vec3(0.0f, 1.0f, 0.0f), (float)width / height);
     ScopedGlobal<ViewFrustum*> view(Frustum, &frustum);
