@@ -3,6 +3,7 @@
 // test's own, the game not paused, a keyboard and a mouse in the middle of the screen, and a
 // camera over the middle of the map.
 #include "host/Log.h"
+#include "mechanics/Game.h"
 #include "platform/ConfigFile.h"
 #include "platform/InputState.h"
 #include "platform/Timer.h"
