@@ -3,6 +3,7 @@
 // whatever it stands at, the same frames of update see, find and pick what a still camera does.
 #include "app/MainLoop.h"
 #include "interface/PlayerAnswers.h"
+#include "interface/PlayerGame.h"
 #include "tests/world/BeatingWatch.h"
 #include "platform/InputState.h"
 #include "platform/MathUtil.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,6 +26,9 @@ namespace {
 
 class ShakingCamera : public WorldTest {
 protected:
+    // The player's game, whose hand picks what lies under the cursor.
+    ShakingCamera() : WorldTest(std::make_unique<PlayerGame>()) {}
+
     // The cursor's pick is the hand's, which the player's answers run each frame.
     void SetUp() override
     {

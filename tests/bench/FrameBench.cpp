@@ -32,7 +32,7 @@
 #include "terrain/Environment.h"
 #include "terrain/ScanPulses.h"
 #include "terrain/Terrain.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 #include "world/Agent.h"
 #include "render/Animation.h"
 #include "render/ParticleManager.h"

@@ -28,7 +28,7 @@
 #include "render/FontCache.h"
 #include "render/RenderStateCache.h"
 #include "render/TextureManager.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 #include "host/Log.h"
 #include "interface/Inventory.h"
 #include "interface/MessageLists.h"
+#include "interface/PlayerGame.h"
 #include "platform/StringTable.h"
 #include "platform/UserFolders.h"
 #include "render/AnimLibrary.h"
@@ -28,6 +29,9 @@ constexpr const char* PART_MESH = "data/mesh/walker.txt";
 
 class RigCatalogTest : public SceneTest {
 protected:
+    // The player's game, which shows the achievements' pop-ups and the message bar.
+    RigCatalogTest() : SceneTest(std::make_unique<PlayerGame>()) {}
+
     void SetUp() override
     {
         SceneTest::SetUp();

@@ -1,6 +1,8 @@
 // The floors of the game (ARCHITECTURE.md) kept as a rule over the source tree: host/ below
 // platform/ below render/ below the game below app/. A file includes headers of its own floor
-// and the floors below it; the game's folders include one another; nothing includes app/.
+// and the floors below it; the game's folders include one another; nothing includes app/. A
+// test, and a test's helper, stands on the floor of the folder it tests; the simulation's tests
+// stand on the simulation alone.
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +57,14 @@ int FloorOfFile(const std::string& path)
 }
 
 // Whether a file may include a header by its project path; the reason goes to *why when not.
+// A test's helper (tests/<folder>/...) stands on the floor of the folder its tests test, as the
+// tests do.
 bool MayInclude(const std::string& file, const std::string& header, std::string* why)
 {
-    auto target = FloorOf.find(FirstFolder(header));
-    if (target == FloorOf.end()) return true;  // system, test and tool headers
+    const bool testHelper = FirstFolder(header) == "tests";
+    const std::string tested = testHelper ? FirstFolder(header.substr(6)) : FirstFolder(header);
+    auto target = FloorOf.find(tested);
+    if (target == FloorOf.end()) return true;  // system and tool headers, the shared test helpers
     if (target->first == "app") {
         // The shell's own tests and the benchmarks that time the whole program start it.
         bool shell = FirstFolder(file) == "app" || file.rfind("tests/app/", 0) == 0 ||
@@ -68,7 +74,9 @@ bool MayInclude(const std::string& file, const std::string& header, std::string*
     }
     int floor = FloorOfFile(file);
     if (target->second > floor) {
-        *why = "a floor includes only itself and the floors below it";
+        *why = testHelper ? "a test's helpers stand on the floor of the folder they test, and a test includes only "
+                            "those of its floor and the floors below it"
+                          : "a floor includes only itself and the floors below it";
         return false;
     }
     return true;
@@ -98,6 +106,10 @@ TEST(Floors, TheRuleItself)
         {"tests/render/CameraTest.cpp", "tests/support/Scoped.h", true},
         {"tests/support/ScopedGameSeam.h", "platform/GameSeam.h", true},
         {"tests/support/ScopedGameSeam.h", "render/Camera.h", false},
+        {"tests/render/CameraTest.cpp", "tests/gui/GuiTestSupport.h", false},
+        {"tests/interface/HudTest.cpp", "tests/world/WorldTestSupport.h", true},
+        {"tests/platform/SoundTest.cpp", "tests/app/ShellTestSupport.h", false},
+        {"tests/bench/LaunchBench.cpp", "tests/app/PlayerHand.h", true},
         {"content/meshgen/Walker.cpp", "render/IndexedMesh.h", true},
         {"content/meshgen/Walker.cpp", "app/AppShell.h", false},
     };
@@ -195,6 +207,72 @@ TEST(Floors, TheWorldNeverReachesIntoTheInterface)
     }
     for (const std::string& listed : StillReachingUp)
         EXPECT_NE(std::find(files.begin(), files.end(), listed), files.end()) << listed << " is gone: take it off the list";
+}
+
+// The simulation's tests follow it (tests/CMakeLists.txt links them with it alone): they play
+// the world with its own answers, as the replay verifier does, and include nothing of the
+// screens, the drawing or the shell, nor the helpers of those folders' tests. A test of the world
+// as the player's screens show it (the message bar, the pick, a HUD panel, the player's game)
+// stands in tests/interface, a test that draws in tests/drawing; one that only listens to what
+// the world tells the player derives its own answers from the simulation's hooks.
+const std::vector<std::string> SimulationTestFolders = {"tests/terrain", "tests/levelgen", "tests/world",
+                                                        "tests/mechanics"};
+// The helpers of the campaign's tests that hold its plain data alone.
+const std::set<std::string> CampaignDataTestHelpers = {"tests/campaign/ProfileTestSupport.h"};
+
+bool ReachesAboveTheSimulationsTests(const std::string& header)
+{
+    if (FirstFolder(header) != "tests") return FirstFolder(header) == "app" || ReachesAboveTheSimulation(header);
+    if (CampaignDataTestHelpers.count(header)) return false;
+    const std::string tested = header.substr(6);
+    return FirstFolder(tested) == "app" || ReachesAboveTheSimulation(tested);
+}
+
+TEST(Floors, TheSimulationsTestsLinkItAlone)
+{
+    struct Case {
+        const char* header;
+        bool above;
+    };
+    const Case cases[] = {
+        {"world/Agent.h", false},
+        {"render/GraphicsDevice.h", false},
+        {"campaign/PlayerProfile.h", false},
+        {"tests/world/WorldTestSupport.h", false},
+        {"tests/support/GfxFixture.h", false},
+        {"tests/campaign/ProfileTestSupport.h", false},
+        {"interface/PlayerGame.h", true},
+        {"interface/MessageLists.h", true},
+        {"gui/Window.h", true},
+        {"drawing/WorldFrame.h", true},
+        {"tools/LevelToolAnswers.h", true},
+        {"app/AppShell.h", true},
+        {"campaign/MissionScreen.h", true},
+        {"tests/gui/GameAnswersInstalled.h", true},
+        {"tests/drawing/GameScreenSupport.h", true},
+        {"tests/interface/InterfaceTestSupport.h", true},
+        {"tests/app/ShellTestSupport.h", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReachesAboveTheSimulationsTests(c.header), c.above) << c.header;
+
+    for (const std::string& folder : SimulationTestFolders) {
+        const std::vector<std::string> files = SourceFiles({folder});
+        EXPECT_GT(files.size(), 5u) << "no sources below " << SourcePath(folder);
+        for (const std::string& file : files) {
+            std::ifstream in(SourcePath(file));
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                const std::string header = IncludedHeader(line);
+                if (!header.empty() && ReachesAboveTheSimulationsTests(header))
+                    ADD_FAILURE() << file << ":" << number << " includes " << header
+                                  << ": the simulation's tests link the simulation alone and play with its own "
+                                     "answers. Move a test of the player's screens (the message bar, the pick, a HUD "
+                                     "panel, the player's game) to tests/interface and a test that draws to "
+                                     "tests/drawing; a test that only listens derives its own answers from the "
+                                     "simulation's hooks (CombatHooks, ScreenHooks, ...) and installs them.";
+            }
+        }
+    }
 }
 
 // The simulation never needs a device: a tick of the world reads only what its rules read. Of

@@ -10,6 +10,7 @@
 #include "campaign/Galaxy.h"
 #include "campaign/PlayerProfile.h"
 #include "host/WorldGuard.h"
+#include "mechanics/OrderQueue.h"
 #include "mechanics/Selection.h"
 #include "platform/Timer.h"
 #include "terrain/Minimap.h"
@@ -281,11 +282,19 @@ protected:
     {
         game.ClearSelection();
         game.SelectEntity(rig);
-        game.hoveredEntity = hovered;
-        game.pickedPoint = at;
-        game.pressTimer = 1.0f;
-        game.OrderSelected();
-        game.hoveredEntity = nullptr;
+        Click(hovered, at);
+    }
+    // The order a fresh right click gives the selection, at the entity or the ground's point,
+    // carried out at the next tick.
+    static void Click(Entity* hovered, const Vec3& at)
+    {
+        PlayerOrder order;
+        order.kind = ORDER_CLICK;
+        order.units = SelectionLevelNumbers();
+        order.target = LevelNumberOf(hovered);
+        order.point = at;
+        order.args[0] = ORDER_FLAG_FRESH;
+        TheOrders.Give(order);
         NextTick();
     }
 
@@ -572,12 +581,7 @@ TEST_F(StoryMissions, TheSecondMissionsCampFallsToGunnersSentAtItWithARightClick
             game.hand.selected.PushBack(gunner);
             gunners.push_back(gunner);
         }
-        game.hoveredEntity = camp;
-        game.pickedPoint = camp->GetCenter();
-        game.pressTimer = 1.0f;
-        game.OrderSelected();
-        game.hoveredEntity = nullptr;
-        NextTick();
+        Click(camp, camp->GetCenter());
         for (Agent* gunner : gunners) EXPECT_EQ(gunner->target.Get(), camp) << "the right click gave the attack";
         const EntityRef target(camp);
         ASSERT_NE(TheProjectiles, nullptr);

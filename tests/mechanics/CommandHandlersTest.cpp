@@ -5,11 +5,11 @@
 #include "mechanics/GameMechanics.h"
 #include "mechanics/OrderQueue.h"
 #include "mechanics/Scene.h"
+#include "mechanics/ScreenHooks.h"
 #include "mechanics/Selection.h"
 
-#include "gui/Window.h"
 #include "host/System.h"
-#include "interface/Inventory.h"
+#include "mechanics/Bag.h"
 #include "platform/ConfigFile.h"
 #include "platform/Hotkeys.h"
 #include "render/Animation.h"
@@ -81,9 +81,8 @@ protected:
 
     std::unique_ptr<ConfigFile> config;
     ScopedGlobal<ConfigFile*> configured{Config};
-    ScopedGlobal<Inventory*> installedBag{PlayerInventory, nullptr};
-    std::unique_ptr<Inventory> bag = std::make_unique<Inventory>();
-    int installed = (PlayerInventory = bag.get(), 0);
+    std::unique_ptr<Bag> bag = std::make_unique<Bag>();
+    ScopedGlobal<Bag*> installedBag{PlayerBag, bag.get()};
     ScopedGlobal<bool> animate{AnimationPlay, true};
     ScopedGlobal<bool> blend{AnimationInterpolate, true};
     ScopedGlobal<float> speed{GameSpeed, 1.0f};
@@ -224,9 +223,9 @@ TEST_F(CommandHandlersTest, TheHealKeyTakesTheHealthCannisterNotTheRepairKit)
     }
 }
 
-// The instant build and the enrichment are armed as command modes and given on what the cursor
-// rests on: the order names the bag's item of that kind, which the tick uses on the target; an
-// order that names none (or another kind's item) uses nothing.
+// The instant build and the enrichment are given on what the cursor rests on: the order names
+// the bag's item of that kind, which the tick uses on the target; an order that names none (or
+// another kind's item) uses nothing.
 TEST_F(CommandHandlersTest, TheInstantBuildAndTheEnrichmentUseTheBagsItemOnTheirTarget)
 {
     game.state = GAME_STATE_PLAYING;
@@ -258,8 +257,13 @@ TEST_F(CommandHandlersTest, TheInstantBuildAndTheEnrichmentUseTheBagsItemOnTheir
         const int kits = Count("instant_build_kit"), cannisters = Count("enrichment_cannister");
         const float progress = site->buildProgress;
         const int grade = ore->kills;
-        game.hoveredEntity = row.target;
-        game.GiveMouseOrder(row.kind, nullptr, row.item);
+        // The order as the hand gives it on what the cursor rests on, for the selection.
+        PlayerOrder order;
+        order.kind = row.kind;
+        order.text = row.item;
+        order.units = SelectionLevelNumbers();
+        order.target = LevelNumberOf(row.target);
+        TheOrders.Give(order);
         NextTick();
         const bool build = row.kind == ORDER_INSTANT_BUILD;
         EXPECT_EQ(Count("instant_build_kit"), kits - (row.used && build ? 1 : 0));
@@ -269,7 +273,6 @@ TEST_F(CommandHandlersTest, TheInstantBuildAndTheEnrichmentUseTheBagsItemOnTheir
     }
     EXPECT_FLOAT_EQ(site->buildProgress, 30.0f);
     EXPECT_EQ(bag->FindItemByName("enrichment_cannister"), nullptr) << "the last one used leaves the bag";
-    game.hoveredEntity = nullptr;
 }
 
 TEST_F(CommandHandlersTest, TheBagsItemsAreUsedByKeyOnTheFirstSelected)
@@ -322,10 +325,15 @@ TEST_F(CommandHandlersTest, TheBagsItemsAreUsedByKeyOnTheFirstSelected)
     EXPECT_EQ(bag->slots[2].item->stackCount, 2);
 
     // Nothing out of play; the bag opens in play only. A kit mends the rig with nothing selected.
+    struct BagKey : ScreenHooks {
+        int opened = 0;
+        void ToggleInventory() override { ++opened; }
+    } screens;
+    ScopedGlobal<ScreenHooks*> listening{TheScreenHooks, &screens};
     game.state = GAME_STATE_FRONT_END;
     Run("quick_slot_3");
     Run("toggle_inventory");
-    EXPECT_FALSE(bag->panel->IsVisible()) << "no bag over the front end";
+    EXPECT_EQ(screens.opened, 0) << "no bag over the front end";
     EXPECT_EQ(bag->slots[2].item->stackCount, 2);
     game.state = GAME_STATE_PLAYING;
     game.ClearSelection();

@@ -1,10 +1,9 @@
 // A level's start without a screen: which scene file is read, when the level is generated
 // again, the order of the loading phases, the water, the flag marker and the camera on the
 // builder.
-#include "interface/PlayerGame.h"
 #include "mechanics/GameMechanics.h"
 
-#include "campaign/MissionScreen.h"
+#include "campaign/MissionCatalogue.h"
 #include "campaign/PlayerProfile.h"
 #include "platform/Timer.h"
 #include "host/Log.h"
@@ -21,6 +20,7 @@
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
+#include "tests/mechanics/PhaseRecordingGame.h"
 #include "tests/support/Scoped.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,7 +45,7 @@ protected:
         Config = config.get();
         game.CreateCatalogues();
         game.state = GAME_STATE_PLAYING;
-        MissionRecord* mission = MissionScreen::InitRandomMission();
+        MissionRecord* mission = MissionCatalogue::InitRandomMission();
         mission->flags |= MISSION_DATA_OWN_ENVIRONMENT;
         CopyText(mission->environment, sizeof mission->environment, "forest");
         mission->levelTemplate = LEVEL_TEMPLATE_NO_RIVERS;
@@ -59,22 +59,24 @@ protected:
         TheScene.ReleaseEntities();
         TheTerrain.Free();
         TheLevelGenerator.Clear();
-        MissionScreen::scratchActive = false;
+        MissionCatalogue::scratchActive = false;
         Config = nullptr;
         remove(scene.c_str());
     }
 
-    // A level start as the shell makes it; the log of its phases.
+    // A level start as the shell makes it; the phases it showed, a line each.
     std::string Start()
     {
+        game.phases.clear();
         LogCaptureBegin();
         EXPECT_TRUE(game.Init());
-        return LogCaptureEnd();
+        LogCaptureEnd();
+        return game.phases;
     }
 
     std::unique_ptr<ConfigFile> config;
     ScopedGlobal<ConfigFile*> noConfig{Config, nullptr};
-    PlayerGame game;
+    PhaseRecordingGame game;
     ScopedGlobal<GameMechanics*> current{TheGame, &game};
     std::string scene;
 };
@@ -116,9 +118,9 @@ TEST_F(LevelStart, TheSceneFileIsReadOnlyForANamedLevel)
 TEST_F(LevelStart, ALevelMadeInTheGeneratorWindowIsNotMadeAgainAndThePhasesRunInOrder)
 {
     std::string log = Start();
-    const char* phases[] = {"LevelInit : ",      "Generating random level : ", "Building level map : ",
-                            "Generating terrain : ", "Updating heights : ",     "Updating grid : ",
-                            "Generating textures : "};
+    const char* phases[] = {"LevelInit\n",          "Generating random level\n", "Building level map\n",
+                            "Generating terrain\n", "Updating heights\n",        "Updating grid\n",
+                            "Generating textures\n"};
     size_t at = 0;
     for (const char* phase : phases) {
         size_t found = log.find(phase, at);
@@ -136,7 +138,7 @@ TEST_F(LevelStart, ALevelMadeInTheGeneratorWindowIsNotMadeAgainAndThePhasesRunIn
     TheLevelGenerator.startCorner = 77;
     log = Start();
     EXPECT_EQ(log.find("Generating random level"), std::string::npos) << log;
-    EXPECT_NE(log.find("Building level map : "), std::string::npos) << "it is still populated\n" << log;
+    EXPECT_NE(log.find("Building level map\n"), std::string::npos) << "it is still populated\n" << log;
     EXPECT_EQ(TheLevelGenerator.startCorner, 77);
     EXPECT_EQ(TheMapGenerator->heightsReady, 0) << "the next level is generated again";
 }

@@ -7,13 +7,12 @@
 #include "campaign/PlayerProfile.h"
 #include "host/Log.h"
 #include "host/System.h"
-#include "interface/MessageLists.h"
-#include "interface/MessageWindow.h"
 #include "mechanics/ScreenHooks.h"
 #include "platform/Timer.h"
 #include "terrain/Minimap.h"
 #include "tests/support/Scoped.h"
 #include "tests/mechanics/SceneTestSupport.h"
+#include "tests/world/ToldLines.h"
 #include "tests/support/TestSupport.h"
 #include "world/Item.h"
 #include "world/MissionHooks.h"
@@ -24,6 +23,22 @@
 #include <vector>
 
 namespace {
+
+// The mission's message window as the screens would show it: who speaks, what is said, and
+// whether it offers to end the mission.
+struct MessageShown : ScreenHooks {
+    bool ShowMissionMessage(const char* by, const char* said, bool offerEnd) override
+    {
+        shown = true;
+        missionComplete = offerEnd;
+        giver = by;
+        text = said;
+        return true;
+    }
+    bool shown = false;
+    bool missionComplete = false;
+    std::string giver, text;
+};
 
 class MissionTest : public SceneTest {
 protected:
@@ -73,10 +88,12 @@ protected:
 
     Objectives objectives;
     EventManager events;
-    MessageWindow window;
+    MessageShown window;
+    ToldLines told;
     ScopedGlobal<Objectives*> currentObjectives{TheObjectives, &objectives};
     ScopedGlobal<EventManager*> currentEvents{TheEvents, &events};
-    ScopedGlobal<MessageWindow*> currentWindow{TheMessageWindow, &window};
+    ScopedGlobal<ScreenHooks*> currentWindow{TheScreenHooks, &window};
+    ScopedGlobal<CombatHooks*> listening{TheCombatHooks, &told};
     ScopedGlobal<bool> unpaused{GamePaused, false};
 };
 
@@ -130,8 +147,7 @@ TEST_F(MissionTest, HooksCountProgressAndCompleteAtOrPastTheTarget)
     NotifyEntityBuilt(Named(NewAgent(ALIGN_PLAYER), "turret"));
     EXPECT_TRUE(Done(build));
     EXPECT_STREQ(objectives.lastSound, "objective_all");
-    ASSERT_NE(game.messageBar->Newest(), nullptr);
-    EXPECT_STREQ(game.messageBar->Newest()->text, "Objective Complete!");
+    EXPECT_EQ(told.Newest(), "Objective Complete!");
     NotifyEntityBuilt(Named(NewAgent(ALIGN_PLAYER), "turret"));
     EXPECT_EQ(build->count, 2) << "a done objective counts no more";
 
@@ -368,7 +384,7 @@ TEST_F(MissionTest, EventsFireOnceAndTheWarpFollowsHalfASecondLater)
     EXPECT_FALSE(window.shown);
     HalfSecond();
     EXPECT_TRUE(window.shown);
-    EXPECT_STREQ(window.text, "We are leaving.");
+    EXPECT_EQ(window.text, "We are leaving.");
     ASSERT_NE(events.FindByConditionType(CONDITION_WARP), nullptr) << "the warp waits for the next check";
     EXPECT_TRUE(trader->IsAlive());
     HalfSecond();
@@ -420,7 +436,7 @@ TEST_F(MissionTest, ALoadedGameDoesNotPlayTheEventsThatHadTheirTurn)
     listEvents();
     HalfSecond();
     HalfSecond();
-    EXPECT_STREQ(window.text, "briefing");
+    EXPECT_EQ(window.text, "briefing");
     const std::string folder = MakeTempFolder("events");
     const std::string saved = folder + "/saved.sav", again = folder + "/again.sav";
     ASSERT_TRUE(TheScene.WriteSceneFile(saved.c_str()));
@@ -445,7 +461,7 @@ TEST_F(MissionTest, ALoadedGameDoesNotPlayTheEventsThatHadTheirTurn)
     listEvents();
     HalfSecond();
     EXPECT_TRUE(window.shown);
-    EXPECT_STREQ(window.text, "welcome");
+    EXPECT_EQ(window.text, "welcome");
 }
 
 // The mission's windows are the player's side's: its events and the lost rig ask for them
@@ -538,12 +554,13 @@ TEST_F(MissionTest, AMissionWithTwoObjectivesAndAnEventRunsToAllComplete)
     play(6);
     EXPECT_TRUE(window.shown);
     EXPECT_TRUE(window.missionComplete);
-    EXPECT_STREQ(window.giver, "Tova Quillan");
+    EXPECT_EQ(window.giver, "Tova Quillan");
     EXPECT_EQ(events.list.count, 0);
 
+    const size_t toldBefore = told.lines.size();
     game.EndLevel();
     EXPECT_EQ(objectives.Count(), 0);
-    EXPECT_EQ(game.messageBar->count, 0);
+    EXPECT_EQ(told.lines.size(), toldBefore) << "the level's end tells the player nothing";
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #pragma once
-// A world for the Scene's tests: the game object with its grid, agent pool and build catalogue
-// as the current game, the Scene's lists empty, and everything the test put in the level let
-// go of afterwards (agents back to the pool, the rest freed).
+// A world for the Scene's tests: the world's game object (no screen, unless the test brings
+// the player's) with its grid, agent pool and build catalogue as the current game, the Scene's lists empty, and everything the test put
+// in the level let go of afterwards (agents back to the pool, the rest freed).
 #include "campaign/PlayerProfile.h"
-#include "interface/PlayerGame.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/OrderQueue.h"
 #include "mechanics/Scene.h"
@@ -17,10 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 class SceneTest : public ::testing::Test {
 protected:
+    SceneTest() : SceneTest(std::make_unique<GameMechanics>()) {}
+    // The same world with a game object of the test's choosing (the player's, for the tests of
+    // the world as the player's screens show it).
+    explicit SceneTest(std::unique_ptr<GameMechanics> made) : made_(std::move(made)), game(*made_) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(TheScene.InitLists());
@@ -88,7 +93,11 @@ protected:
         return building;
     }
 
-    PlayerGame game;
+private:
+    std::unique_ptr<GameMechanics> made_;
+
+protected:
+    GameMechanics& game;
     ScopedGlobal<GameMechanics*> current{TheGame, &game};
     ScopedGlobal<MeshLibrary*> meshes{TheMeshLibrary, nullptr};
 };

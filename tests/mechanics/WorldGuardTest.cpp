@@ -4,7 +4,7 @@
 
 #include "campaign/PlayerProfile.h"
 #include "host/Random.h"
-#include "interface/Inventory.h"
+#include "mechanics/Bag.h"
 #include "platform/RandomUtil.h"
 #include "platform/Timer.h"
 #include "tests/mechanics/SceneTestSupport.h"
@@ -45,7 +45,7 @@ TEST_F(WorldGuardTest, EveryChangeBetweenTicksStopsTheProgramAndInATickGoesThrou
     PlayerProfile* player = GetPlayerProfile();
     ASSERT_NE(player, nullptr);
     ScopedGlobal<float> ore{player->ore, 50.0f}, fuel{player->fuel, 50.0f};
-    Inventory bag;
+    Bag bag;
     Item item;
     Entity* spare = NewEntity(0);
     const Change changes[] = {

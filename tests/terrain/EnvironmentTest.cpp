@@ -2,8 +2,8 @@
 // the shipped environments (every texture they name ships), and the music each one plays.
 #include "host/Log.h"
 #include "host/System.h"
-#include "interface/GameSeamImpl.h"
 #include "mechanics/Scene.h"
+#include "mechanics/WorldSeam.h"
 #include "platform/MusicPlayer.h"
 #include "platform/PackageFile.h"
 #include "render/Effect.h"
@@ -200,7 +200,7 @@ TEST_F(Environments, TheShippedEnvironmentsAreTheGamesAndEverythingTheyNameShips
 
 TEST_F(Environments, EachLevelPlaysTheMusicOfItsOwnEnvironment)
 {
-    GameSeamImpl game;
+    WorldGameSeam game;
     ScopedGameSeam seam(&game);
     Environment::LoadScript();
     MusicPlayer::LoadScript();

@@ -3,7 +3,7 @@
 // cells that stay ever seen, the game's update that works them out every second frame whether
 // or not a frame is drawn, and the queries the entities and particles ask (also through the
 // game seam), with the fog switched on and off.
-#include "interface/GameSeamImpl.h"
+#include "mechanics/WorldSeam.h"
 #include "platform/Timer.h"
 #include "terrain/Minimap.h"
 #include "tests/world/WorldTestSupport.h"
@@ -189,7 +189,7 @@ TEST_F(FogOfWar, TheGameUpdateWorksOutWhatIsSeenEverySecondFrameWithNothingDrawn
 
 TEST_F(FogOfWar, TheQueriesAnswerWhatThePlayerSees)
 {
-    GameSeamImpl seam;
+    WorldGameSeam seam;
     ScopedGlobal<bool> fogOn{TheMinimap.fogEnabled, true};
     TheMinimap.AllocateFogGrids();
     Unit(64, 64);

@@ -1,13 +1,8 @@
-// Scan pulses without a device: who may scan, the five-second wait and the Scan button's
-// countdown, the ring that grows for one second and stops and finds the ore it passes over in
-// frames never drawn, the pause that holds both, and the sixteen pulses there is room for.
-#include "gui/Button.h"
-#include "interface/MissionHud.h"
-#include "mechanics/Game.h"
-#include "platform/Timer.h"
-#include "terrain/ScanPulses.h"
-#include "tests/support/ScopedGameSeam.h"
-#include "tests/world/WorldTestSupport.h"
+// Scan pulses without a device: who may scan, the five-second wait, the ring that grows for one
+// second and stops and finds the ore it passes over in frames never drawn, the pause that holds
+// both, and the sixteen pulses there is room for. (The Scan button that counts the wait down is
+// the interface's: tests/interface/ScanButtonTest.cpp.)
+#include "tests/terrain/ScanPulsesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,47 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct SelectionSeam : NullGameSeam {
-    Entity* selected = nullptr;
-    Entity* GetFirstSelected() override { return selected; }
-};
-
-class ScanPulses : public WorldTest {
-protected:
-    void TearDown() override
-    {
-        scans.Release();
-        WorldTest::TearDown();
-    }
-    Agent* Scanner(float x)
-    {
-        Agent* agent = NewAgent(ALIGN_PLAYER);
-        agent->commandWord |= COMMAND_SCAN;
-        agent->SetPosition(Vec3(x, 0.0f, 10.0f));
-        EXPECT_NE(TheScene.AddEntity(agent), nullptr);
-        return agent;
-    }
-    // One frame: the game's update, then the terrain's passes.
-    void Frame()
-    {
-        Tick();
-        for (int pass : {0, 1, 2, 3}) scans.Draw(pass);
-    }
-    // One tick of the world, as long as a frame.
-    void Tick()
-    {
-        const WorldTickScope tick(FrameTimer.delta);
-        scans.Update();
-    }
-    const ScanRecord* Pulse() { return scans.list.head ? &scans.list.head->value : nullptr; }
-
-    ScanEffects scans;
-    SelectionSeam seam;
-    ScopedGameSeam installed{&seam};
-    ScopedGlobal<float> delta{FrameTimer.delta, 0.1f};
-    ScopedGlobal<bool> paused{GamePaused, false};
-};
 
 TEST_F(ScanPulses, OnlyAUnitWithTheScanCommandScansAndThenWaitsFiveSeconds)
 {
@@ -143,25 +97,6 @@ TEST_F(ScanPulses, APausedGameHoldsTheWaitAndTheRing)
     for (int frame = 0; frame < 30; ++frame) Frame();
     EXPECT_FLOAT_EQ(Pulse()->phase, phase);
     EXPECT_FLOAT_EQ(scans.GetCooldown(scout), wait);
-}
-
-TEST_F(ScanPulses, TheScanButtonCountsTheWaitDown)
-{
-    Button button(nullptr, nullptr, 0, 0, 64, 64, 0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
-    ScopedGlobal<Button*> hud{HudScanButton, &button};
-    Agent* scout = Scanner(0.0f);
-    seam.selected = scout;
-    UpdateScanButton();
-    EXPECT_STREQ(button.text, "Scan");
-    ASSERT_TRUE(scans.BeginScan(seam.selected));
-    for (int frame = 0; frame < 10; ++frame) Frame();
-    EXPECT_STREQ(button.text, "Scan(4)") << "one second after the scan";
-    for (int frame = 0; frame < 41; ++frame) Frame();
-    EXPECT_STREQ(button.text, "Scan") << "five seconds after it";
-    seam.selected = nullptr;
-    button.SetText("other");
-    UpdateScanButton();
-    EXPECT_STREQ(button.text, "other") << "nothing selected: the button is left alone";
 }
 
 TEST_F(ScanPulses, SixteenPulsesRunAtOnceAndASeventeenthIsRefused)

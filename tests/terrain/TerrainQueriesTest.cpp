@@ -1,6 +1,6 @@
 // What the game asks of the ground: heights on cell corners and split lines, rays, normals,
 // cells, and how the chunks lie over the grid.
-#include "interface/GameSeamImpl.h"
+#include "mechanics/WorldSeam.h"
 #include "render/IndexedMesh.h"
 #include "terrain/Heightmap.h"
 #include "terrain/Terrain.h"
@@ -204,7 +204,7 @@ TEST_F(TerrainQueries, AnEditRefreshesOnlyTheChunksUnderTheBrush)
 
 TEST_F(TerrainQueries, TheGameSeamAnswersFromTheTerrain)
 {
-    GameSeamImpl game;
+    WorldGameSeam game;
     float height = -1.0f;
     float width = 0.0f, depth = 0.0f;
     game.GetMapSize(&width, &depth);

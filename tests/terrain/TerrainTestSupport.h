@@ -1,13 +1,9 @@
 #pragma once
-// Shared by the terrain tests: a terrain of the test's own built from a height function, the
-// environments and the Scene's map names put back after each test, and (for the drawing tests)
-// the game's graphics device with its managers, a camera and pictures read back.
+// Shared by the terrain tests: a terrain of the test's own built from a height function, and
+// the environments and the Scene's map names put back after each test. The terrain's drawing
+// tests build on it (tests/drawing/TerrainDrawSupport.h).
 #include "host/Maths.h"
-#include "render/EffectManager.h"
-#include "render/MeshLibrary.h"
-#include "render/TextureManager.h"
 #include "terrain/Terrain.h"
-#include "tests/support/GfxFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +36,4 @@ protected:
 private:
     char savedHeightmap_[256];
     char savedColourMap_[256];
-};
-
-// The drawing tests: the graphics device (one for the test program, on the shipped
-// packages) at width x height, a texture manager, the effect manager and mesh library, a view
-// frustum, and a camera looking at the map.
-class TerrainDrawTest : public TerrainTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // View from eye to target (45 degrees, the screen's shape); world identity.
-    void LookAt(const Vec3& eye, const Vec3& target);
-    // Clears to a colour no ground has, runs draw inside a scene and reads the back buffer.
-    Pixels Draw(const std::function<void()>& draw, uint32_t clear = 0xFFFF00FFu);
-
-    int width = 320;
-    int height = 240;
-    GfxDevice* device = nullptr;
-    std::unique_ptr<TextureManager> textures;
-    std::unique_ptr<EffectManager> effects;
-    std::unique_ptr<MeshLibrary> meshes;
 };

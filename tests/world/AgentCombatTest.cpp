@@ -1,7 +1,6 @@
 // An agent's hits, kills, experience, death and loot, in a small world with a recording
 // listener for what the fights tell the player.
 #include "host/Random.h"
-#include "interface/MessageLists.h"
 #include "campaign/PlayerProfile.h"
 #include "platform/Timer.h"
 #include "terrain/Minimap.h"
@@ -13,6 +12,7 @@
 #include "world/ItemCatalog.h"
 #include "world/WeaponDef.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,11 +29,8 @@ struct Recorder : CombatHooks {
     int ArmourSkill() override { return armour; }
     int PlayerLevel() override { return level; }
     void FloatText(const char* text, const Vec3&) override { texts.push_back(text); }
-    // Lines for the player reach the message bar, as the game's answer sends them.
-    void TellPlayer(const char* text, float seconds) override
-    {
-        if (TheGame && TheGame->messageBar) TheGame->messageBar->AddMessage(text, seconds, 0);
-    }
+    // The lines for the player, which the game shows on its message bar.
+    void TellPlayer(const char* text, float) override { told.push_back(text); }
     void ThrowDebris(const Vec3&, int kind, bool extra, float) override { debris.push_back(kind * 10 + (extra ? 1 : 0)); }
     Item* RollItemDrop() override
     {
@@ -46,7 +43,7 @@ struct Recorder : CombatHooks {
     static void CopyName(Item* item, const char* name) { snprintf(item->name, sizeof item->name, "%s", name); }
 
     std::map<std::string, int> counted, raised;
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, told;
     std::vector<int> debris;
     int armour = 0;
     int level = 0;
@@ -267,9 +264,7 @@ TEST_F(AgentCombatTest, TwoUnitsUnderAttackWithinTheIntervalGiveOneAlert)
     TheMinimap.pings.RemoveAll();
     a->TakeDamage(1.0f, nullptr, nullptr, WEAPON_NONE, true);
     b->TakeDamage(1.0f, nullptr, nullptr, WEAPON_NONE, true);
-    EXPECT_EQ(game.messageBar->count, 1);
-    ASSERT_NE(game.messageBar->head, nullptr);
-    EXPECT_STREQ(game.messageBar->head->text, "A unit is under attack!");
+    EXPECT_EQ(recorder.told, std::vector<std::string>{"A unit is under attack!"});
     ASSERT_EQ(TheMinimap.pings.list.count, 1);
     EXPECT_EQ(TheMinimap.pings.list.head->value.kind, PING_DAMAGE);
     EXPECT_EQ(TheMinimap.pings.list.head->value.entityId, (int)a->id);
@@ -283,12 +278,7 @@ TEST_F(AgentCombatTest, TheRigsHullFailingInAFightTellsThePilotToPullBack)
     rig->flags |= ENTITY_PLAYER;
     Agent* bot = Fighter(ALIGN_PLAYER);
     Agent* enemy = Fighter(ALIGN_ENEMY);
-    const auto pullBacks = [&] {
-        int count = 0;
-        for (auto* message = game.messageBar->head; message; message = message->next)
-            count += strcmp(message->text, PULL_BACK_MESSAGE) == 0;
-        return count;
-    };
+    const auto pullBacks = [&] { return (int)std::count(recorder.told.begin(), recorder.told.end(), PULL_BACK_MESSAGE); };
     const struct {
         const char* what;
         Agent* victim;

@@ -14,6 +14,8 @@
 
 class AgentWorld : public WorldTest {
 protected:
+    using WorldTest::WorldTest;
+
     void SetUp() override
     {
         WorldTest::SetUp();

@@ -3,7 +3,6 @@
 // the rally point, a turret picks and tracks the nearest enemy it can hit, a health node heals,
 // an upgrader and a recycler finish with the unit they hold, research counts down.
 #include "platform/Timer.h"
-#include "interface/MessageLists.h"
 #include "mechanics/GameMechanics.h"
 #include "tests/world/BuildingTestSupport.h"
 #include "world/Agent.h"
@@ -48,15 +47,12 @@ protected:
     // What the fights tell the player's record and the screen.
     struct Recorder : CombatHooks {
         std::map<std::string, int> counts;
-        std::vector<std::string> texts;
+        std::vector<std::string> texts, told;
         std::vector<int> debris;
         void CountStatistic(const char* name) override { ++counts[name]; }
         void FloatText(const char* text, const Vec3&) override { texts.push_back(text); }
-        // Lines for the player reach the message bar, as the game's answer sends them.
-        void TellPlayer(const char* text, float seconds) override
-        {
-            if (TheGame && TheGame->messageBar) TheGame->messageBar->AddMessage(text, seconds, 0);
-        }
+        // The lines for the player, which the game shows on its message bar.
+        void TellPlayer(const char* text, float) override { told.push_back(text); }
         void UnitTakenIn(Building* upgrader) override { takenIn.push_back(upgrader); }
         std::vector<Building*> takenIn;
         void ThrowDebris(const Vec3&, int kind, bool, float size) override
@@ -67,8 +63,6 @@ protected:
         float debrisSize = 0.0f;
     } record;
     ScopedGlobal<CombatHooks*> installedHooks{TheCombatHooks, &record};
-    MessageBar bar;
-    ScopedGlobal<MessageBar*> installedBar{game.messageBar, &bar};
 };
 
 }  // namespace
@@ -273,7 +267,7 @@ TEST_F(BuildingBehaviours, OrdersBeyondControlMeansOrRoomAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inUse << " of " << c.control << ", ore " << c.ore);
-        bar.Clear();
+        record.told.clear();
         profile->unitsInUse = c.inUse;
         profile->unitControl = c.control;
         profile->maxUnitControl = c.cap;
@@ -283,10 +277,10 @@ TEST_F(BuildingBehaviours, OrdersBeyondControlMeansOrRoomAreRefused)
         EXPECT_STREQ(factory->QueueUnit(tank), c.sound);
         EXPECT_EQ(factory->buildQueue ? factory->buildQueue->count : 0, strcmp(c.sound, "blip") == 0 ? 1 : 0);
         if (c.message) {
-            ASSERT_EQ(bar.count, 1);
-            EXPECT_NE(strstr(bar.head->text, c.message), nullptr) << bar.head->text;
+            ASSERT_EQ(record.told.size(), 1u);
+            EXPECT_NE(record.told[0].find(c.message), std::string::npos) << record.told[0];
         } else {
-            EXPECT_EQ(bar.count, 0);
+            EXPECT_TRUE(record.told.empty());
         }
     }
     // A full queue of eight takes nothing and costs nothing.

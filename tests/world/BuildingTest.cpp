@@ -2,13 +2,13 @@
 // balances whatever is built, disabled or destroyed, turrets that hit half as hard without
 // power, damage by weapon and material, and unit control given and taken back.
 #include "platform/Timer.h"
-#include "interface/MessageLists.h"
 #include "mechanics/GameMechanics.h"
 #include "render/IndexedMesh.h"
 #include "render/TextureManager.h"
 #include "terrain/Minimap.h"
 #include "terrain/MinimapPings.h"
 #include "tests/world/BuildingTestSupport.h"
+#include "tests/world/ToldLines.h"
 #include "world/AgentCombat.h"
 #include "world/WeaponDef.h"
 
@@ -230,8 +230,8 @@ TEST_F(BuildingTest, DamageByWeaponAndMaterialAndAnAlertWhenOutOfSight)
         {WEAPON_MISSILE, COMPOSITION_MECHANICAL, 13.3f}, {WEAPON_MISSILE, COMPOSITION_BIOLOGICAL, 10.0f},
         {WEAPON_FLAME, COMPOSITION_MECHANICAL, 10.0f}, {WEAPON_NONE, COMPOSITION_BIOLOGICAL, 10.0f},
     };
-    MessageBar bar;
-    ScopedGlobal<MessageBar*> installedBar(game.messageBar, &bar);
+    ToldLines told;
+    ScopedGlobal<CombatHooks*> listening(TheCombatHooks, &told);
     BuildItem* hut = Kind("hut", 0);
     for (const Case& c : cases) {
         Building* building = Put(hut, ALIGN_ENEMY, 10, 10);
@@ -247,7 +247,7 @@ TEST_F(BuildingTest, DamageByWeaponAndMaterialAndAnAlertWhenOutOfSight)
     preview->stateFlags |= BUILDING_PREVIEW;
     preview->TakeDamage(50.0f, nullptr, nullptr, WEAPON_LASER, true);
     EXPECT_FLOAT_EQ(preview->health, 100.0f) << "a placement preview takes nothing";
-    EXPECT_EQ(bar.count, 0);
+    EXPECT_TRUE(told.lines.empty());
 
     // The player hears of an attack out of sight once, and again after 600 ticks.
     ScopedGlobal<int> alert(BuildingAlertFrame, -100000);
@@ -258,24 +258,24 @@ TEST_F(BuildingTest, DamageByWeaponAndMaterialAndAnAlertWhenOutOfSight)
     base->SetHealth(1000.0f);
     WorldTicks.count = 5000;
     base->TakeDamage(1.0f, nullptr, nullptr, WEAPON_NONE, true);
-    ASSERT_EQ(bar.count, 1);
-    EXPECT_STREQ(bar.head->text, "A building is under attack!");
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0], "A building is under attack!");
     ASSERT_EQ(TheMinimap.pings.list.count, 1);
     EXPECT_EQ(TheMinimap.pings.list.head->value.kind, PING_DAMAGE);
     EXPECT_FLOAT_EQ(TheMinimap.pings.list.head->value.timeLeft, 2.0f);
     TheMinimap.pings.RemoveAll();
-    bar.Clear();
+    told.lines.clear();
     WorldTicks.count = 5599;
     base->TakeDamage(1.0f, nullptr, nullptr, WEAPON_NONE, true);
-    EXPECT_EQ(bar.count, 0);
+    EXPECT_TRUE(told.lines.empty());
     WorldTicks.count = 5600;
     base->TakeDamage(1.0f, nullptr, nullptr, WEAPON_NONE, true);
-    EXPECT_EQ(bar.count, 1);
-    bar.Clear();
+    EXPECT_EQ(told.lines.size(), 1u);
+    told.lines.clear();
     base->visible = 1;
     WorldTicks.count = 9000;
     base->TakeDamage(1.0f, nullptr, nullptr, WEAPON_NONE, true);
-    EXPECT_EQ(bar.count, 0) << "one in sight needs no alert";
+    EXPECT_TRUE(told.lines.empty()) << "one in sight needs no alert";
     TheMinimap.pings.RemoveAll();
 }
 
@@ -290,7 +290,6 @@ TEST_F(BuildingTest, WhatABuildingTellsThePlayerGoesThroughTheHooks)
         void CountStatistic(const char*) override {}
     } told;
     ScopedGlobal<CombatHooks*> hooks(TheCombatHooks, &told);
-    ScopedGlobal<MessageBar*> noBar(game.messageBar, nullptr);
     ScopedGlobal<int> alert(BuildingAlertFrame, -100000);
     ScopedGlobal<int> ticks(WorldTicks.count, 5000);
     PlayerProfile* profile = GetPlayerProfile();
@@ -310,8 +309,8 @@ TEST_F(BuildingTest, WhatABuildingTellsThePlayerGoesThroughTheHooks)
 
 TEST_F(BuildingTest, UnitControlComesWithTheBuildingAndGoesWithIt)
 {
-    MessageBar bar;
-    ScopedGlobal<MessageBar*> installedBar(game.messageBar, &bar);
+    ToldLines told;
+    ScopedGlobal<CombatHooks*> listening(TheCombatHooks, &told);
     PlayerProfile* profile = GetPlayerProfile();
     profile->unitControl = profile->baseUnitControl = 2;
     BuildItem* small = Kind("relay", BUILD_UNIT_CONTROL);
@@ -325,8 +324,8 @@ TEST_F(BuildingTest, UnitControlComesWithTheBuildingAndGoesWithIt)
     profile->unitsInUse = 8;
     Destroy(hub);
     EXPECT_EQ(profile->unitControl, 7);
-    ASSERT_EQ(bar.count, 1);
-    EXPECT_STREQ(bar.head->text, "Warning: Insufficient unit control!");
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0], "Warning: Insufficient unit control!");
     Destroy(relay);
     EXPECT_EQ(profile->unitControl, 2) << "never below what the mission starts with";
 }

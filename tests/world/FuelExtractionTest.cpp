@@ -3,8 +3,8 @@
 #include "campaign/PlayerProfile.h"
 #include "tests/campaign/ProfileTestSupport.h"
 #include "tests/world/AgentTestSupport.h"
-#include "interface/MessageLists.h"
 #include "tests/support/Scoped.h"
+#include "tests/world/ToldLines.h"
 #include "world/TaskManager.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,8 @@ protected:
     }
     ScopedClearProfile clearProfile;
     PlayerProfile& player = *GetPlayerProfile();
-    MessageBar bar;
-    ScopedGlobal<MessageBar*> installedBar{game.messageBar, &bar};
+    ToldLines told;
+    ScopedGlobal<CombatHooks*> listening{TheCombatHooks, &told};
 };
 
 }  // namespace
@@ -88,7 +88,7 @@ TEST_F(FuelExtraction, ThePlayersUnitLeftIdleByAnEmptyDepositSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bar.Clear();
+        told.lines.clear();
         Entity* node = c.vent ? Vent(30, 30, 3.0f) : Standing(NewEntity(ENTITY_RESOURCE | ENTITY_STATIC), 30, 30);
         if (!c.vent) {
             node->health = node->maxHealth = 3.0f;
@@ -100,10 +100,10 @@ TEST_F(FuelExtraction, ThePlayersUnitLeftIdleByAnEmptyDepositSaysWhy)
         while (TaskStep::ExtractOre(0.1f, "0", job) == STEP_RUNNING && ++steps < 100) {
         }
         if (c.said) {
-            ASSERT_EQ(bar.count, 1);
-            EXPECT_STREQ(bar.head->text, c.said);
+            ASSERT_EQ(told.lines.size(), 1u);
+            EXPECT_EQ(told.lines[0], c.said);
         } else {
-            EXPECT_EQ(bar.count, 0);
+            EXPECT_TRUE(told.lines.empty());
         }
         TaskManager::Get()->ReleaseJob(job);
         TheScene.ReleaseEntities();

@@ -5,11 +5,9 @@
 #include "world/Item.h"
 
 #include "campaign/PlayerProfile.h"
-#include "gui/Window.h"
-#include "gui/WindowManager.h"
 #include "host/Random.h"
 #include "host/System.h"
-#include "interface/MessageLists.h"
+#include "mechanics/ScreenHooks.h"
 #include "tests/support/Scoped.h"
 #include "tests/world/AgentTestSupport.h"
 #include "world/AgentCombat.h"
@@ -32,11 +30,8 @@ public:
     int PlayerSkill(int index) override { return index == PLAYER_SKILL_SALVAGE ? salvage : 0; }
     void CountStatistic(const char* name) override { ++statistics[name]; }
     void FloatText(const char* text, const Vec3&) override { texts.push_back(text); }
-    // Lines for the player reach the message bar, as the game's answer sends them.
-    void TellPlayer(const char* text, float seconds) override
-    {
-        if (TheGame && TheGame->messageBar) TheGame->messageBar->AddMessage(text, seconds, 0);
-    }
+    // The lines for the player, which the game shows on its message bar.
+    void TellPlayer(const char* text, float) override { told.push_back(text); }
     void OnObjectReached(Entity*) override { ++reached; }
     bool IsInventoryFull() override { return (int)inventory.size() >= room; }
     bool AddToInventory(Item* item, bool) override
@@ -51,7 +46,7 @@ public:
     int reached = 0;
     int room = 10;
     std::map<std::string, int> statistics;
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, told;
     std::vector<std::unique_ptr<Item>> inventory;
 };
 
@@ -62,7 +57,6 @@ protected:
         AgentWorld::SetUp();
         ownItems = game.items;
         game.items = &catalogue;
-        game.messageBar->Clear();
     }
     void TearDown() override
     {
@@ -123,7 +117,6 @@ protected:
 
     ItemList catalogue;
     ItemList* ownItems = nullptr;
-    MessageBar& bar = *game.messageBar;
     Listener listener;
     ScopedGlobal<CombatHooks*> combat{TheCombatHooks, &listener};
     ScopedGlobal<MissionHooks*> mission{TheMissionHooks, &listener};
@@ -235,7 +228,7 @@ TEST_F(ItemWorld, TouchingGivesOreOnceAndOnlyToThePlayer)
     Agent* bot = Unit(22, 20);
     Item* lying = Lying(crate, 21, 20);
     EXPECT_TRUE(lying->OnTouch(bot, 0.1f));
-    EXPECT_EQ(bar.Newest() ? std::string(bar.Newest()->text) : "", "Only the player can perform this action!");
+    EXPECT_EQ(listener.told.empty() ? "" : listener.told.back(), "Only the player can perform this action!");
     EXPECT_FLOAT_EQ(profile->ore, 0.0f);
     EXPECT_TRUE(lying->OnTouch(rig, 0.1f));
     EXPECT_FLOAT_EQ(profile->ore, 60.0f) << "40 x (1 + 0.25 x level 2)";
@@ -401,10 +394,10 @@ TEST_F(ItemWorld, AMineBlastKillsOnceAndAFreezeTrapIgnoresTheDead)
 // lying among the ticks springs as it would with nothing open.
 TEST_F(ItemWorld, AMineSpringsWhileAWindowIsHeldOpen)
 {
-    WindowManager windows;
-    Window console;
-    windows.modal = &console;
-    ScopedGlobal<WindowManager*> manager{WindowMgr, &windows};
+    struct HeldOpen : ScreenHooks {
+        bool WindowHoldsGame() override { return true; }
+    } held;
+    ScopedGlobal<ScreenHooks*> screens{TheScreenHooks, &held};
     Agent* victim = nullptr;
     Item* mine = MineSteppedBeside(&victim);
     EXPECT_FALSE(mine->IsAlive()) << "sprung";

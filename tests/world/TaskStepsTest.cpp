@@ -7,13 +7,13 @@
 
 #include "campaign/PlayerProfile.h"
 #include "host/AudioDevice.h"
-#include "interface/MessageLists.h"
 #include "mechanics/EventManager.h"
 #include "platform/SoundManager.h"
 #include "render/ParticleManager.h"
 #include "tests/platform/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/AgentTestSupport.h"
+#include "tests/world/ToldLines.h"
 #include "world/AiBrain.h"
 #include "world/BuildItem.h"
 #include "world/Building.h"
@@ -34,7 +34,6 @@ protected:
     void SetUp() override
     {
         AgentWorld::SetUp();
-        game.messageBar->Clear();
         ASSERT_NE(TaskManager::Get(), nullptr);
         ASSERT_NE(TaskManager::Get()->FindJob("Mine"), nullptr) << "the shipped script is read";
     }
@@ -66,9 +65,10 @@ protected:
         node->StampGrid();
         return node;
     }
-    std::string NewestMessage() const { return bar.Newest() ? bar.Newest()->text : ""; }
+    std::string NewestMessage() const { return told.Newest(); }
 
-    MessageBar& bar = *game.messageBar;
+    ToldLines told;
+    ScopedGlobal<CombatHooks*> listening{TheCombatHooks, &told};
     PlayerProfile* profile = GetPlayerProfile();
     ScopedGlobal<float> ore{profile->ore, 0.0f};
     ScopedGlobal<float> fuel{profile->fuel, 0.0f};
@@ -191,7 +191,7 @@ TEST_F(TaskSteps, RepairPaysOreWhileItLasts)
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
-        bar.Clear();
+        told.lines.clear();
         profile->ore = c.stock;
         Building* hurt = Site(30, 30);
         hurt->health = c.health;
@@ -487,6 +487,9 @@ TEST_F(TaskSteps, WhateverEndsAUnitAtItsWorkEndsItsBeamAndItsHum)
         sounds.StopAll();
         particles.KillAll();
         TheScene.ReleaseEntities();
+        // A lost rig failed the mission, and its window held the world; the next row is a level
+        // of its own.
+        GamePaused = false;
         FrameTimer.frameCount += SOUND_REPEAT_FRAMES;
     }
 }

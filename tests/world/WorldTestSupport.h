@@ -31,6 +31,8 @@ inline std::string SceneLinesOnly(const std::string& saved)
 
 class WorldTest : public SceneTest {
 protected:
+    using SceneTest::SceneTest;
+
     void SetUp() override
     {
         SceneTest::SetUp();

@@ -19,7 +19,7 @@
 #include "terrain/Water.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/TestSupport.h"
-#include "tests/terrain/TerrainTestSupport.h"
+#include "tests/drawing/TerrainDrawSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/Scoped.h"
 #include "tests/support/ScopedGameSeam.h"
-#include "tests/terrain/TerrainTestSupport.h"
+#include "tests/drawing/TerrainDrawSupport.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 
@@ -41,7 +41,7 @@
 
 namespace {
 
-float Luminance(uint32_t c)
+float PixelLuminance(uint32_t c)
 {
     return 0.3f * Red(c) + 0.59f * Green(c) + 0.11f * Blue(c);
 }
@@ -50,7 +50,7 @@ float MeanLuminance(const Pixels& p, int x0, int y0, int x1, int y1)
 {
     double sum = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) sum += Luminance(p.At(x, y));
+        for (int x = x0; x < x1; ++x) sum += PixelLuminance(p.At(x, y));
     return (float)(sum / ((x1 - x0) * (y1 - y0)));
 }
 
@@ -58,7 +58,7 @@ int CountDifferent(const Pixels& a, const Pixels& b, int x0, int y0, int x1, int
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += std::abs(Luminance(a.At(x, y)) - Luminance(b.At(x, y))) > 12.0f;
+        for (int x = x0; x < x1; ++x) n += std::abs(PixelLuminance(a.At(x, y)) - PixelLuminance(b.At(x, y))) > 12.0f;
     return n;
 }
 
@@ -251,7 +251,7 @@ TEST_F(WorldPassesDrawing, ACloakedUnitIsSeeThrough)
     // one.
     std::vector<int> unitPixels;
     for (int i = 0; i < width * height; ++i)
-        if (std::abs(Luminance(plain.argb[i]) - Luminance(ground.argb[i])) > 12.0f) unitPixels.push_back(i);
+        if (std::abs(PixelLuminance(plain.argb[i]) - PixelLuminance(ground.argb[i])) > 12.0f) unitPixels.push_back(i);
     ASSERT_GT(unitPixels.size(), 200u) << "the unit is seen";
     EXPECT_LT(RedCorrelation(plain, ground, unitPixels), 0.3f);
     EXPECT_GT(RedCorrelation(cloaked, ground, unitPixels), 0.6f) << "the ground shows through the cloak";

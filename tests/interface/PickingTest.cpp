@@ -1,6 +1,7 @@
 // The pick under the cursor and the minimap's points: the hover tint by side and command mode,
 // the nearest of two entities on the ray, the minimap's left edge on the world's positive x
 // side, and the visible cells with a corner that looks past the grid.
+#include "interface/PlayerGame.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Selection.h"
 
@@ -16,10 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class PickingTest : public AgentWorld {
 protected:
+    // The player's game, whose hand picks what lies under the cursor and tints it.
+    PickingTest() : AgentWorld(std::make_unique<PlayerGame>()) {}
+
     void Tint(float r, float g, float b)
     {
         EXPECT_FLOAT_EQ(game.hoverTint[0], r);

@@ -15,7 +15,7 @@
 #include "render/MeshLibrary.h"
 #include "render/TextureManager.h"
 #include "tests/support/GfxFixture.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 #include "tests/support/Scoped.h"
 
 #include <gtest/gtest.h>

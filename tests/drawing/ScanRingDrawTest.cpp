@@ -9,7 +9,7 @@
 #include "terrain/ScanPulses.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/Scoped.h"
-#include "tests/terrain/TerrainTestSupport.h"
+#include "tests/drawing/TerrainDrawSupport.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 

@@ -2,6 +2,7 @@
 // buildings going up, markers, splats; the blink of a running-out cloak, the frozen tint, the
 // lift of ground splats; the ring sizes and the placement footprint of the overlays.
 #include "drawing/WorldFrame.h"
+#include "interface/PlayerGame.h"
 #include "interface/SceneOverlays.h"
 
 #include "render/Effect.h"
@@ -51,6 +52,9 @@ public:
 
 class EntityRenderingTest : public SceneTest {
 protected:
+    // The player's game, which draws the entities' passes as the game does.
+    EntityRenderingTest() : SceneTest(std::make_unique<PlayerGame>()) {}
+
     void SetUp() override
     {
         SceneTest::SetUp();

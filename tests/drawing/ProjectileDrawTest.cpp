@@ -15,7 +15,7 @@
 #include "render/TextureManager.h"
 #include "render/ViewFrustum.h"
 #include "terrain/SplatPool.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/Scoped.h"
 #include "world/ProjectileSystem.h"
@@ -140,7 +140,9 @@ TEST(ProjectileDraw, ProjectilesAndDebrisDrawTheirMeshes)
     ScopedGlobal<TextureManager*> textureManager(Textures, textures.get());
     TheScene.Init();
     ASSERT_TRUE(TheScene.ReadSceneFile("data/scripts/primitives.cgs"));
-    ResetRandomMWC();  // the debris' spread
+    ResetRandomMWC();
+    // The debris' spread, from the generator of what is only seen, as from its start.
+    ScopedGlobal<MwcGenerator> cosmetic(CosmeticRandom(), MwcGenerator());
 
     ViewFrustum frustum = LookFrom(Vec3(0.0f, 6.0f, -10.0f), Vec3(0.0f, 1.0f, 0.0f), (float)width / height);
     ScopedGlobal<ViewFrustum*> view(Frustum, &frustum);

@@ -1,6 +1,6 @@
 #pragma once
 // A graphics device made the way the running game makes it, on a window of its own, for the
-// mechanics tests that draw: the configuration (no message boxes, no multisampling), the window
+// tests that draw: the configuration (no message boxes, no multisampling), the window
 // and the device live as long as the object, and the globals point at them meanwhile.
 #include "host/GfxWindow.h"
 #include "host/Log.h"

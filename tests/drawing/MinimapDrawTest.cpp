@@ -18,7 +18,7 @@
 #include "tests/support/Scoped.h"
 #include "tests/support/ScopedGameSeam.h"
 #include "tests/support/TestSupport.h"
-#include "tests/terrain/TerrainTestSupport.h"
+#include "tests/drawing/TerrainDrawSupport.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/Building.h"

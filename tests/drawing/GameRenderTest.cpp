@@ -12,7 +12,7 @@
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
 #include "render/TextureManager.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 #include "tests/support/Scoped.h"
 
 #include <gtest/gtest.h>

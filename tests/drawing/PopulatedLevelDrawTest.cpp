@@ -12,7 +12,7 @@
 #include "render/ViewFrustum.h"
 #include "terrain/Water.h"
 #include "tests/levelgen/PopulationTestSupport.h"
-#include "tests/mechanics/GameScreenSupport.h"
+#include "tests/drawing/GameScreenSupport.h"
 #include "tests/support/GfxFixture.h"
 #include "tests/support/ReferencePicture.h"
 
@@ -21,7 +21,7 @@ namespace {
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
 
-GfxBaseTexture* NamedTexture(const char* name)
+GfxBaseTexture* PopulatedLevelTexture(const char* name)
 {
     return Textures ? Textures->GetTexture(name)->texture : nullptr;
 }
@@ -42,7 +42,7 @@ protected:
         effects = std::make_unique<EffectManager>(Graphics->device);
         TheEffectManager = effects.get();
         EffectValues = EffectBindingValues();
-        EffectValues.getTexture = NamedTexture;
+        EffectValues.getTexture = PopulatedLevelTexture;
         Frustum = new ViewFrustum();
         LoadShipped();
     }
