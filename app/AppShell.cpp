@@ -17,6 +17,7 @@
 #include "host/Random.h"
 #include "host/System.h"
 #include "mechanics/GameMechanics.h"
+#include "drawing/EffectDrawing.h"
 #include "drawing/WorldFrame.h"
 #include "interface/GameSeamImpl.h"
 #include "interface/PlayerGame.h"
@@ -516,6 +517,9 @@ const AppStep APP_STEPS[] = {
     {{"font cache, window manager and texture manager", StartFontsWindowsTextures, FreeFontsWindowsTextures}, true},
     {{"music player", StartMusicPlayer, FreeMusicPlayer}, false},
     {{"logo slides", StartLogoSlides, FreeLogoSlides}, false},
+    // The particles of the world's effects and the map's backdrop take the device's buffers,
+    // and go after the game, whose level held effects of them.
+    {{"particles", StartParticles, FreeParticles}, true},
     {{"game", StartGame, FreeGame}, true},
     {{"hotkeys", StartHotkeys, nullptr}, false},
     {{"timer and input devices", StartInput, FreeInput}, false},

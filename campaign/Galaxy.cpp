@@ -9,8 +9,7 @@
 #include "platform/MathUtil.h"
 #include "platform/RandomUtil.h"
 #include "mechanics/Scene.h"
-#include "render/ParticleManager.h"
-#include "render/ParticleSystem.h"
+#include "world/Effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,47 +95,7 @@ void PlaceStory(CelestialBody* body)
 
 // Where a star system stands on the galaxy's map: on its orbit about the core (its position is
 // the middle of the screen while the system itself is shown).
-Vec3 OnGalaxyMap(const CelestialBody& system)
-{
-    float sine, cosine;
-    SinCos(system.orbitAngle * DEGREES, &sine, &cosine);
-    return Vec3(sine * system.orbitRadius, cosine * system.orbitRadius, 0.0f);
-}
 
-// The map's backdrop: the particle systems behind the galaxy or a star system. Each is spawned
-// afresh whenever the view is shown and draws from a generator of its own, seeded by its place
-// in the backdrop, so the backdrop looks the same whatever was spawned, drawn or played before.
-class Backdrop {
-public:
-    // Every live system back to the pool first: the backdrop is all there is.
-    Backdrop() { TheScene.particles->KillAll(); }
-
-    // A system at a point: it runs for good (no timed emission), is stepped even where no view
-    // sees it, and starts from the given point whatever its definition says.
-    ParticleSystem* Spawn(const char* name, const Vec3& at)
-    {
-        const uint32_t place = spawned_++;
-        ParticleSystem* system = TheScene.particles->SpawnSystem(name);
-        if (!system) return nullptr;
-        system->flags &= ~PARTICLE_TIMED;
-        system->flags |= PARTICLE_ALWAYS_UPDATE | PARTICLE_OFFSET_ORIGIN;
-        system->offset = at;
-        MwcGenerator start;
-        start.z += 1009u * place;
-        start.w += 2003u * place;
-        system->DrawFromOwnGenerator(start);
-        return system;
-    }
-
-    // The backdrop settles before it is first seen.
-    static void Settle()
-    {
-        for (int i = 0; i < 400; ++i) TheScene.particles->UpdateWith(0.05f);
-    }
-
-private:
-    uint32_t spawned_ = 0;
-};
 
 }  // namespace
 
@@ -323,25 +282,8 @@ int Galaxy::Generate(int newSeed)
 void Galaxy::GenerateLayout(bool spawnBackdrop)
 {
     if (count < 1) LayOut();
-    // The spiral's arms, its stars and its core behind the systems.
-    if (!spawnBackdrop || !backdropShown || !TheScene.particles || count < 1) return;
-    Backdrop backdrop;
-    ParticleSystem* first = backdrop.Spawn("galaxy", OnGalaxyMap(systems[0]));
-    const int second = first && count > 1 ? 1 : 0;
-    if (ParticleSystem* turned = backdrop.Spawn("galaxy", OnGalaxyMap(systems[second]))) turned->yaw += 180.0f;
-    const int third = std::min(second + 1, count - 1), fourth = std::min(second + 2, count - 1);
-    backdrop.Spawn("galaxy2", OnGalaxyMap(systems[third]));
-    if (ParticleSystem* turned = backdrop.Spawn("galaxy2", OnGalaxyMap(systems[fourth]))) turned->yaw += 180.0f;
-    for (int i = 0; i < 3; ++i)
-        if (ParticleSystem* stars = backdrop.Spawn("galstars", Vec3(0, 0, -2))) {
-            // Each further field a little wider and sparser.
-            stars->area = stars->area * (1.0f + 0.25f * i);
-            stars->rate *= 1.0f - 0.2f * i;
-            stars->size *= 1.0f + 0.2f * i;
-        }
-    backdrop.Spawn("nebula", Vec3(0, 0, 0));
-    backdrop.Spawn("galcenter", Vec3(0, 0, 0));
-    Backdrop::Settle();
+    // The spiral's arms, its stars and its core behind the systems, spawned by the screen.
+    if (spawnBackdrop && backdropShown && count >= 1) backdropDue = GALAXY_BACKDROP;
 }
 
 void Galaxy::LayOut()
@@ -387,18 +329,8 @@ void Galaxy::GenerateStarSystem(int index, bool spawnBackdrop)
     if (index < 0 || index >= MAX_SYSTEMS) return;
     CelestialBody& root = systems[index];
     if (!root.firstChild) MakeStarSystem(root);
-    // Far stars, a haze and the star's corona behind the system.
-    if (!spawnBackdrop || !backdropShown || !TheScene.particles) return;
-    Backdrop backdrop;
-    backdrop.Spawn("bgstars", Vec3(0, 0, -100));
-    if (ParticleSystem* far = backdrop.Spawn("bgstars", Vec3(0, 0, -100))) {
-        far->area = far->area * 1.5f;
-        far->rate *= 0.6f;
-        far->size *= 1.5f;
-    }
-    backdrop.Spawn("nebula", Vec3(0, 0, -2));
-    if (ParticleSystem* corona = backdrop.Spawn("corona", Vec3(0, 0, root.scale))) corona->size = 1.75f * root.scale;
-    Backdrop::Settle();
+    // Far stars, a haze and the star's corona behind the system, spawned by the screen.
+    if (spawnBackdrop && backdropShown) backdropDue = index;
 }
 
 void Galaxy::MakeStarSystem(CelestialBody& root)
@@ -547,7 +479,11 @@ MissionRecord* Galaxy::TakeSelectedMission()
         MissionCatalogue::selectedIndex = body->storyId;
         MissionCatalogue::scratchActive = false;
     }
-    if (record && TheScene.particles) TheScene.particles->KillAll();
+    // The level's effects take the particles the map's backdrop held.
+    if (record) {
+        backdropDue = NO_BACKDROP;
+        ClearEffects();
+    }
     return record;
 }
 

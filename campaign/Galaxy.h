@@ -333,6 +333,13 @@ public:
     PlanetPanel panel;
     // The backdrop is spawned only while the map screen shows.
     bool backdropShown = false;
+    // The backdrop the view laid out last asks for, spawned by the screen when it next lays
+    // out, steps or draws the map (SpawnDueBackdrop): the galaxy's, a star system's (its index)
+    // or none.
+    static constexpr int NO_BACKDROP = -2;
+    static constexpr int GALAXY_BACKDROP = -1;
+    int backdropDue = NO_BACKDROP;
+    void SpawnDueBackdrop();
     std::vector<Window*> ownedWindows;
 
 private:

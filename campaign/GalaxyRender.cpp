@@ -5,6 +5,7 @@
 #include "campaign/Galaxy.h"
 
 #include "campaign/MissionScreen.h"
+#include "drawing/EffectDrawing.h"
 #include "gui/GuiDraw.h"
 #include "gui/ModelViewer.h"
 #include "gui/WindowManager.h"
@@ -206,6 +207,48 @@ float Signed(float degrees)
     return a;
 }
 
+Vec3 OnGalaxyMap(const CelestialBody& system)
+{
+    float sine, cosine;
+    SinCos(system.orbitAngle * DEGREES, &sine, &cosine);
+    return Vec3(sine * system.orbitRadius, cosine * system.orbitRadius, 0.0f);
+}
+
+// The map's backdrop: the particle systems behind the galaxy or a star system. Each is spawned
+// afresh whenever the view is shown and draws from a generator of its own, seeded by its place
+// in the backdrop, so the backdrop looks the same whatever was spawned, drawn or played before.
+class Backdrop {
+public:
+    // Every live system back to the pool first: the backdrop is all there is.
+    Backdrop() { TheParticles->KillAll(); }
+
+    // A system at a point: it runs for good (no timed emission), is stepped even where no view
+    // sees it, and starts from the given point whatever its definition says.
+    ParticleSystem* Spawn(const char* name, const Vec3& at)
+    {
+        const uint32_t place = spawned_++;
+        ParticleSystem* system = TheParticles->SpawnSystem(name);
+        if (!system) return nullptr;
+        system->flags &= ~PARTICLE_TIMED;
+        system->flags |= PARTICLE_ALWAYS_UPDATE | PARTICLE_OFFSET_ORIGIN;
+        system->offset = at;
+        MwcGenerator start;
+        start.z += 1009u * place;
+        start.w += 2003u * place;
+        system->DrawFromOwnGenerator(start);
+        return system;
+    }
+
+    // The backdrop settles before it is first seen.
+    static void Settle()
+    {
+        for (int i = 0; i < 400; ++i) TheParticles->UpdateWith(0.05f);
+    }
+
+private:
+    uint32_t spawned_ = 0;
+};
+
 }  // namespace
 
 bool MoonShadeAlpha(float moonAngle, float planetAngle, float* alpha)
@@ -290,8 +333,51 @@ void Galaxy::ReleasePlanetAssets()
     assetsLoaded = false;
 }
 
+void Galaxy::SpawnDueBackdrop()
+{
+    const int due = backdropDue;
+    backdropDue = NO_BACKDROP;
+    if (due == NO_BACKDROP || !TheParticles) return;
+    if (due == GALAXY_BACKDROP) {
+        if (count < 1) return;
+        // The spiral's arms, its stars and its core behind the systems.
+        Backdrop backdrop;
+        ParticleSystem* first = backdrop.Spawn("galaxy", OnGalaxyMap(systems[0]));
+        const int second = first && count > 1 ? 1 : 0;
+        if (ParticleSystem* turned = backdrop.Spawn("galaxy", OnGalaxyMap(systems[second]))) turned->yaw += 180.0f;
+        const int third = std::min(second + 1, count - 1), fourth = std::min(second + 2, count - 1);
+        backdrop.Spawn("galaxy2", OnGalaxyMap(systems[third]));
+        if (ParticleSystem* turned = backdrop.Spawn("galaxy2", OnGalaxyMap(systems[fourth]))) turned->yaw += 180.0f;
+        for (int i = 0; i < 3; ++i)
+            if (ParticleSystem* stars = backdrop.Spawn("galstars", Vec3(0, 0, -2))) {
+                // Each further field a little wider and sparser.
+                stars->area = stars->area * (1.0f + 0.25f * i);
+                stars->rate *= 1.0f - 0.2f * i;
+                stars->size *= 1.0f + 0.2f * i;
+            }
+        backdrop.Spawn("nebula", Vec3(0, 0, 0));
+        backdrop.Spawn("galcenter", Vec3(0, 0, 0));
+        Backdrop::Settle();
+        return;
+    }
+    if (due < 0 || due >= MAX_SYSTEMS) return;
+    const CelestialBody& root = systems[due];
+    // Far stars, a haze and the star's corona behind the system.
+    Backdrop backdrop;
+    backdrop.Spawn("bgstars", Vec3(0, 0, -100));
+    if (ParticleSystem* far = backdrop.Spawn("bgstars", Vec3(0, 0, -100))) {
+        far->area = far->area * 1.5f;
+        far->rate *= 0.6f;
+        far->size *= 1.5f;
+    }
+    backdrop.Spawn("nebula", Vec3(0, 0, -2));
+    if (ParticleSystem* corona = backdrop.Spawn("corona", Vec3(0, 0, root.scale))) corona->size = 1.75f * root.scale;
+    Backdrop::Settle();
+}
+
 void Galaxy::Update()
 {
+    SpawnDueBackdrop();
     const float dt = MapStep();
     if (count >= 1 && galaxyView == 1) {
         for (int s = 0; s < count; ++s) {
@@ -314,7 +400,7 @@ void Galaxy::Update()
     } else if (count >= 1) {
         for (int s = 0; s < count; ++s) systems[s].UpdateTransform(dt);
     }
-    if (TheScene.particles) TheScene.particles->UpdateWith(dt);
+    if (TheParticles) TheParticles->UpdateWith(dt);
 }
 
 BodyMarker Galaxy::GalaxyMarker(CelestialBody* root)
@@ -427,6 +513,7 @@ static void DrawBodyTree(Galaxy& galaxy, CelestialBody* body)
 
 void Galaxy::Render()
 {
+    SpawnDueBackdrop();
     if (!Graphics || !Graphics->device) return;
     // Everything of the world's view the map changes comes back at the end.
     const Matrix savedWorld = WorldMatrix, savedView = ViewMatrix, savedProjection = ProjectionMatrix,
@@ -464,8 +551,8 @@ void Galaxy::Render()
 
     RenderStates.SetRenderState(RS_LIGHTING, 0);
     RenderStates.SetRenderState(RS_CULLMODE, CULL_NONE);
-    if (TheScene.particles) {
-        TheScene.particles->Render();
+    if (TheParticles) {
+        TheParticles->Render();
         Graphics->SetTransform(TS_VIEW, &ViewMatrix);
     }
     SolidStates();

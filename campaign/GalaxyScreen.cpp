@@ -512,6 +512,7 @@ void Galaxy::SetGalaxyView(bool on)
 
 void Galaxy::ApplyViewLayout()
 {
+    SpawnDueBackdrop();
     const bool system = galaxyView == 0 && selectedSystem >= 0 && selectedSystem < count;
     if (titleBanner) titleBanner->SetText(system ? systems[selectedSystem].name : "Galaxy Map");
     if (!container) return;

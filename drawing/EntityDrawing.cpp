@@ -21,6 +21,7 @@
 #include "render/EffectManager.h"
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/RenderStateCache.h"
 #include "render/ViewFrustum.h"
@@ -535,7 +536,7 @@ void DrawnGame::RenderEntities(int pass)
     RenderStates.SetRenderState(RS_LIGHTING, 0);
     SetCull(CULL_NONE);
     if (pass == PASS_COLOUR && TheProjectiles) DrawProjectiles(*TheProjectiles);
-    if ((pass == PASS_COLOUR || pass == PASS_REFLECTION) && TheScene.particles) TheScene.particles->Render();
+    if ((pass == PASS_COLOUR || pass == PASS_REFLECTION) && TheParticles) TheParticles->Render();
     RenderStates.SetRenderState(RS_LIGHTING, SceneLighting ? 1 : 0);
 }
 

@@ -17,6 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
+const char* const BEAM_PICTURE_PATHS[BEAM_PICTURES] = {
+    "data/textures/effects/laser_grey1.dds",   "data/textures/effects/laser_grey2.dds",
+    "data/textures/effects/laser_grey3.dds",   "data/textures/effects/lightning1.dds",
+    "data/textures/effects/lightning2.dds",    "data/textures/effects/lightning3.dds",
+    "data/textures/effects/lightning_red1.dds", "data/textures/effects/lightning_red2.dds",
+    "data/textures/effects/lightning_red3.dds"};
+
 namespace {
 
 constexpr float DEGREES = 0.0174532925f;
@@ -32,6 +39,8 @@ constexpr float TRACER_TIME = 0.1f;
 constexpr float TRACER_LENGTH = 3.0f;
 constexpr float TRACER_WIDTH = 0.8f;
 constexpr uint32_t TRACER_COLOUR = 0xFFFFD890;
+
+Sprite* BeamSprites[BEAM_PICTURES] = {};
 
 void SetWorld(const Matrix& world, const Vec3& at)
 {
@@ -134,6 +143,7 @@ void DrawShots(const ProjectileSystem& system)
 
 void DrawBeams(const ProjectileSystem& system)
 {
+    if (system.beams.head) LoadBeamPictures();
     RenderStates.SetRenderState(RS_ALPHABLENDENABLE, 1);
     RenderStates.SetRenderState(RS_LIGHTING, 0);
     Matrix identity;
@@ -149,8 +159,8 @@ void DrawBeams(const ProjectileSystem& system)
         if (beam->weaponType == WEAPON_BALLISTIC) {
             Vec3 from, to;
             const Vec3 muzzle = ProjectileSystem::MuzzlePoint(beam, shooter);
-            if (system.beamSprites[0] && TracerDash(muzzle, target->GetCenter(), beam->DrawnTime(), &from, &to))
-                DrawBeamLine(system.beamSprites[0], from, to, TRACER_COLOUR, TRACER_WIDTH);
+            if (BeamSprites[0] && TracerDash(muzzle, target->GetCenter(), beam->DrawnTime(), &from, &to))
+                DrawBeamLine(BeamSprites[0], from, to, TRACER_COLOUR, TRACER_WIDTH);
             continue;
         }
         if (beam->weaponType != WEAPON_LASER && beam->weaponType != WEAPON_ELECTRIC) continue;
@@ -164,7 +174,7 @@ void DrawBeams(const ProjectileSystem& system)
             width = LIGHTNING_WIDTH;
             colour = 0xFFFFFFFF;
         }
-        Sprite* sprite = system.beamSprites[first + frame];
+        Sprite* sprite = BeamSprites[first + frame];
         if (!sprite) continue;
         Vec3 from = ProjectileSystem::MuzzlePoint(beam, shooter), to = target->GetCenter();
         DrawBeamLine(sprite, from, to, colour, width);
@@ -178,6 +188,26 @@ void DrawBeams(const ProjectileSystem& system)
 }
 
 }  // namespace
+
+bool LoadBeamPictures()
+{
+    if (!Graphics || !Graphics->device) return false;
+    bool all = true;
+    for (int i = 0; i < BEAM_PICTURES; ++i) {
+        if (!BeamSprites[i])
+            BeamSprites[i] = CreateBillboardSprite(Vec3(), Vec3(0.0f, 0.0f, 1.0f), BEAM_PICTURE_PATHS[i], 0xFFFFFFFF, true);
+        all = all && BeamSprites[i] && BeamSprites[i]->texture;
+    }
+    return all;
+}
+
+void ReleaseBeamPictures()
+{
+    for (Sprite*& sprite : BeamSprites) {
+        delete sprite;
+        sprite = nullptr;
+    }
+}
 
 void DrawProjectiles(const ProjectileSystem& system)
 {

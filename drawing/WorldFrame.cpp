@@ -5,6 +5,7 @@
 // GUI and the frame graph.
 #include "drawing/WorldFrame.h"
 
+#include "drawing/ProjectileDrawing.h"
 #include "drawing/TerrainDrawing.h"
 
 #include "host/GfxDevice.h"
@@ -351,6 +352,11 @@ void ForgetGameRenderTargets()
 {
     ReleaseGameRenderTargets();
     RenderTargets.scene = RenderTargets.glow = RenderTargets.glowBlur = nullptr;
+}
+
+DrawnGame::~DrawnGame()
+{
+    ReleaseBeamPictures();
 }
 
 bool DrawnGame::CreateShadowMap()

@@ -17,6 +17,8 @@ struct TextureRecord;
 // everything drawn of the world (EntityDrawing.cpp). The player's game derives from it.
 class DrawnGame : public GameMechanics {
 public:
+    // What it drew of the level's attacks goes with it, before the device.
+    ~DrawnGame() override;
     // Lights, sky, reflection and the colour pass; one pass of everything drawn of the world;
     // the shadow map from the light; the mirrored pass into the water's reflection map. The
     // clears bind their map and clear it (restoreTarget puts render target 0 back afterwards).

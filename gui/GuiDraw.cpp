@@ -7,6 +7,8 @@
 #include "render/Sprite.h"
 #include "render/TextureManager.h"
 
+#include <cstring>
+
 Font* GuiDefaultFont = nullptr;
 Font* GuiListFont = nullptr;
 
@@ -83,6 +85,12 @@ const char* GuiDisplayText(const char* text)
 TextureRecord* GuiTexture(const char* path)
 {
     return path && Textures ? Textures->GetTexture(path) : nullptr;
+}
+
+TextureRecord* IconTexture(const char* path)
+{
+    if (!path || !path[0] || strcmp(path, "none") == 0) return nullptr;
+    return GuiTexture(path);
 }
 
 Sprite* CreateGuiSprite(int x, int y, int w, int h, const char* texture, uint32_t colour, float ua, float va, float ub,

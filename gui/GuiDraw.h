@@ -38,6 +38,9 @@ const char* GuiDisplayText(const char* text);
 
 // The texture of a data path through the texture manager; null without one.
 TextureRecord* GuiTexture(const char* path);
+// The picture of a catalogue's icon (an item's, a building's, a unit type's) by the file name
+// its definition keeps; the texture manager keeps one per name. Null for none ("" or "none").
+TextureRecord* IconTexture(const char* path);
 
 // A screen quad for the GUI: a sprite of the 2D layer whose extra flags (the sprite flags of
 // the builders: point filtering, wrapping, ...) are set on top.

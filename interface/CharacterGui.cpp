@@ -599,7 +599,7 @@ void CharacterGui::DrawSlotIcons()
     auto drawIcon = [&](Sprite*& sprite, const Item* item, int ix, int iy) {
         if (!sprite) sprite = CreateGuiSprite(ix, iy, U(SLOT_SIDE), U(SLOT_SIDE), item->iconPath, 0xFFFFFFFF, 0, 0, 1, 1);
         if (!sprite) return;
-        sprite->texture = item->iconTexture ? item->iconTexture : GuiTexture(item->iconPath);
+        sprite->texture = IconTexture(item->iconPath);
         sprite->SetAtlasCell(item->iconCell);
         sprite->SetRect(ix, iy, ix + U(SLOT_SIDE), iy + U(SLOT_SIDE));
         GuiDrawSprite(sprite);

@@ -784,11 +784,11 @@ void Inventory::DrawItemTooltip(Item* item, int x, int* y)
     };
     const AgentType* unit = item->kind == ITEM_KIND_UNIT ? PatternUnit(item) : nullptr;
     const BuildItem* building = item->kind == ITEM_KIND_BUILDING ? PatternBuilding(item) : nullptr;
-    TextureRecord* itemIcon = item->iconTexture ? item->iconTexture : GuiTexture(item->iconPath);
+    TextureRecord* itemIcon = IconTexture(item->iconPath);
     if (unit || building) {
         drawIcon(itemIcon, item->iconCell, centre - 80, cursor, centre, cursor + 80);
-        if (unit) drawIcon(unit->iconTexture, unit->iconCell, centre + 4, cursor + 4, centre + 72, cursor + 72);
-        if (building) drawIcon(building->iconTexture, building->iconCell, centre + 4, cursor + 4, centre + 72, cursor + 72);
+        if (unit) drawIcon(IconTexture(unit->iconPath), unit->iconCell, centre + 4, cursor + 4, centre + 72, cursor + 72);
+        if (building) drawIcon(IconTexture(building->iconName), building->iconCell, centre + 4, cursor + 4, centre + 72, cursor + 72);
     } else {
         drawIcon(itemIcon, item->iconCell, centre - 40, cursor, centre + 40, cursor + 80);
     }

@@ -134,7 +134,7 @@ bool DescribeOffer(int kind, const void* definition, ShopOffer* out)
         out->name = item->name;
         out->displayName = DisplayName(item->shortDescription, item->name);
         out->tag = ItemTypeTag(item);
-        out->icon = item->iconTexture;
+        out->icon = IconTexture(item->iconPath);
         out->iconPath = item->iconPath;
         out->iconCell = item->iconCell;
         out->price = item->price;
@@ -148,7 +148,7 @@ bool DescribeOffer(int kind, const void* definition, ShopOffer* out)
         out->name = building->name;
         out->displayName = DisplayName(building->shortDescription, building->name);
         out->tag = (building->flags & BUILD_UPGRADE_RECORD) ? "[Upgrade]" : "[Building]";
-        out->icon = building->iconTexture;
+        out->icon = IconTexture(building->iconName);
         out->iconPath = building->iconName;
         out->iconCell = building->iconCell;
         out->owned = (building->flags & BUILD_MARKED) != 0;
@@ -162,7 +162,7 @@ bool DescribeOffer(int kind, const void* definition, ShopOffer* out)
         out->name = unit->name;
         out->displayName = DisplayName(unit->shortDescription, unit->name);
         out->tag = "[Unit]";
-        out->icon = unit->iconTexture;
+        out->icon = IconTexture(unit->iconPath);
         out->iconPath = unit->iconPath;
         out->iconCell = unit->iconCell;
         out->owned = (unit->flags & AGENT_TYPE_OWNED) != 0;
@@ -477,7 +477,7 @@ void ItemScrollList::DrawItemPanel(const Item* item, int textX, int textY, int p
     const PlayerProfile* profile = Profile();
     // The item's picture in the panel's corner, through the list's own picture sprite.
     if (Sprite* picture = preview) {
-        picture->texture = item->iconTexture ? item->iconTexture : GuiTexture(item->iconPath);
+        picture->texture = IconTexture(item->iconPath);
         picture->SetAtlasCell(item->iconCell);
         picture->SetRect(panelX + UnitH(12), panelY + UnitH(12), panelX + UnitH(12) + UnitH(64), panelY + UnitH(12) + UnitH(64));
         GuiDrawSprite(picture);

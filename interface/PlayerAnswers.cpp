@@ -1,5 +1,6 @@
 // The player's answers to what the world asks of the player's side: the message bar, the
-// floating texts over the level, the upgrade panel and the HUD's Scan button; and to what the
+// floating texts over the level, the upgrade panel, the HUD's Scan button and the particles
+// that show the world's effects; and to what the
 // level's machinery asks of the player's side (ScreenHooks): the windows of a mission's
 // messages, its failure and its end, the hold of a modal window, the keys' commands for the bag,
 // the terrain editor and the debug tools, the mouse's orders, the screens that show what the
@@ -14,6 +15,7 @@
 #include "campaign/LevelLoadSave.h"
 #include "campaign/MissionScreen.h"
 #include "campaign/PlayerProfile.h"
+#include "drawing/EffectDrawing.h"
 #include "gui/Button.h"
 #include "gui/GuiDraw.h"
 #include "gui/MessageDialogGui.h"
@@ -40,6 +42,7 @@
 #include "tools/TerrainEditor.h"
 #include "world/AgentCombat.h"
 #include "world/Building.h"
+#include "world/Effects.h"
 #include "world/Item.h"
 
 #include <cstdio>
@@ -96,6 +99,7 @@ PlayerScanAnswers ScanAnswers;
 CombatHooks* CombatBefore = nullptr;
 ScreenHooks* ScreenBefore = nullptr;
 ScanHooks* ScanBefore = nullptr;
+EffectHooks* EffectsBefore = nullptr;
 bool Installed = false;
 
 // The Scan button's faces on the command icons' sheet, and its tint while it waits.
@@ -111,9 +115,11 @@ void InstallPlayerAnswers()
     CombatBefore = TheCombatHooks;
     ScreenBefore = TheScreenHooks;
     ScanBefore = TheScanHooks;
+    EffectsBefore = TheEffectHooks;
     TheCombatHooks = &CombatAnswers;
     TheScreenHooks = &ScreenAnswers;
     TheScanHooks = &ScanAnswers;
+    TheEffectHooks = DrawnEffectAnswers();
     Installed = true;
 }
 
@@ -123,6 +129,7 @@ void RemovePlayerAnswers()
     TheCombatHooks = CombatBefore;
     TheScreenHooks = ScreenBefore;
     TheScanHooks = ScanBefore;
+    TheEffectHooks = EffectsBefore;
     Installed = false;
 }
 

@@ -91,7 +91,7 @@ void PlayerTechGui::Draw()
         for (auto* node = TheGame->buildItems->items.head; node; node = node->next) {
             const BuildItem* item = node->value;
             if (!item || !TechBuildingShown(*item)) continue;
-            if (DrawIcon(buildingsShown, y, item->iconTexture, item->iconCell, mouseX, mouseY)) hoveredBuilding = item;
+            if (DrawIcon(buildingsShown, y, IconTexture(item->iconName), item->iconCell, mouseX, mouseY)) hoveredBuilding = item;
             ++buildingsShown;
         }
     y += ((buildingsShown + PER_ROW - 1) / PER_ROW) * step + H / 96;
@@ -101,7 +101,7 @@ void PlayerTechGui::Draw()
         for (auto* node = TheGame->agentTypes->types.head; node; node = node->next) {
             const AgentType* type = node->value;
             if (!type || !TechUnitShown(*type)) continue;
-            if (DrawIcon(unitsShown, y, type->iconTexture, type->iconCell, mouseX, mouseY)) hoveredUnit = type;
+            if (DrawIcon(unitsShown, y, IconTexture(type->iconPath), type->iconCell, mouseX, mouseY)) hoveredUnit = type;
             ++unitsShown;
         }
     if (hoveredBuilding || hoveredUnit) DrawHoverBox(mouseX, mouseY);

@@ -11,10 +11,8 @@
 #include "mechanics/ScreenHooks.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
-#include "render/ParticleManager.h"
-#include "render/ParticleSystem.h"
-#include "render/ViewFrustum.h"
 #include "world/Agent.h"
+#include "world/Effects.h"
 #include "world/MissionHooks.h"
 
 #include <cstring>
@@ -322,9 +320,6 @@ void EventManager::WarpOut()
         trader->OnDeselect();
     }
     trader->LeaveGridCell();
-    if (TheScene.particles) {
-        if (ParticleSystem* warp = TheScene.particles->SpawnSystem("warp")) warp->offset = centre;
-    }
-    bool seen = !Frustum || Frustum->ClassifyBox(centre - Vec3(3.0f, 3.0f, 3.0f), centre + Vec3(3.0f, 3.0f, 3.0f)) != 0;
-    if (seen && SoundMgr) SoundMgr->PlaySound("warp");
+    StartEffect("warp", nullptr, centre);
+    if (IsSeenOnScreen(centre, 3.0f) && SoundMgr) SoundMgr->PlaySound("warp");
 }

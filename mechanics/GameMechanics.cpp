@@ -22,7 +22,6 @@
 #include "render/Effect.h"
 #include "render/GraphicsDevice.h"
 #include "render/MeshLibrary.h"
-#include "render/ParticleManager.h"
 #include "render/Sprite.h"
 #include "terrain/SplatPool.h"
 #include "terrain/Minimap.h"
@@ -32,6 +31,7 @@
 #include "world/AiBrain.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/BuildItem.h"
+#include "world/Effects.h"
 #include "world/Grid.h"
 #include "world/GridWalk.h"
 #include "world/ItemCatalog.h"
@@ -173,7 +173,7 @@ void GameMechanics::EndLevel()
     if (water) water->Clear();
     TheTerrain.waterSet = nullptr;
     TheScene.ClearRemoved();
-    TheScene.KillAllParticles();
+    ClearEffects();
     if (SoundMgr) {
         SoundMgr->StopAll();
         SoundMgr->ClearQueues();

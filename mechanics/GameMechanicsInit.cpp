@@ -26,8 +26,6 @@
 #include "render/Font.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
-#include "render/ParticleManager.h"
-#include "render/ParticleSystem.h"
 #include "terrain/Environment.h"
 #include "terrain/Minimap.h"
 #include "terrain/ScanPulses.h"
@@ -37,6 +35,7 @@
 #include "world/Agent.h"
 #include "world/AgentSceneRecords.h"
 #include "world/Building.h"
+#include "world/Effects.h"
 #include "world/Entity.h"
 #include "world/MissionHooks.h"
 #include "world/PathFinder.h"
@@ -53,25 +52,13 @@ constexpr int LEVEL_TERRAIN_SIZE = 128;
 // How far the camera stands from the builder at a level's start.
 constexpr float BUILDER_CAMERA_DISTANCE = 43.149677f;
 
-// A weather or lava system over the whole level: it follows the view, not an emitter.
-void SpawnLevelEffect(const char* name, uint32_t flag)
-{
-    ParticleManager* particles = TheScene.particles;
-    ParticleSystem* system = particles ? particles->SpawnSystem(name) : nullptr;
-    if (!system) {
-        Log("WARNING: the level effect \"%s\" cannot be made\n", name);
-        return;
-    }
-    system->flags = (system->flags & ~PARTICLE_TIMED) | flag;
-}
-
 void StartWeather()
 {
     const Environment* environment = Environment::GetCurrent();
     if (!environment) return;
     if (Config && Config->weatherFX) SpawnWeather();
     // Lava glows whatever the weather setting.
-    if (StrICmp(environment->name, "lava") == 0) SpawnLevelEffect("lava", PARTICLE_WATER);
+    if (StrICmp(environment->name, "lava") == 0) StartLevelEffect("lava", LEVEL_EFFECT_OVER_WATER);
 }
 
 // The level opens looking at the builder. A saved level's rig is looked at where it stands on
@@ -98,14 +85,14 @@ void SpawnWeather()
     if (!environment) return;
     switch (environment->weatherType) {
     case 1:
-        SpawnLevelEffect("snow", PARTICLE_WEATHER_FRONT);
-        SpawnLevelEffect("snowblow", PARTICLE_GROUND_WEATHER);
+        StartLevelEffect("snow", LEVEL_EFFECT_WEATHER_FRONT);
+        StartLevelEffect("snowblow", LEVEL_EFFECT_GROUND_WEATHER);
         break;
     case 2:
-        SpawnLevelEffect("mist", PARTICLE_GROUND_WEATHER);
+        StartLevelEffect("mist", LEVEL_EFFECT_GROUND_WEATHER);
         break;
     case 3:
-        SpawnLevelEffect("dust", PARTICLE_GROUND_WEATHER);
+        StartLevelEffect("dust", LEVEL_EFFECT_GROUND_WEATHER);
         break;
     default:
         break;
@@ -114,13 +101,7 @@ void SpawnWeather()
 
 void StopWeather()
 {
-    ParticleManager* particles = TheScene.particles;
-    if (!particles) return;
-    for (auto* node = particles->active.head; node; node = node->next) {
-        ParticleSystem* system = node->value;
-        for (const char* name : {"snow", "snowblow", "mist", "dust"})
-            if (system && StrICmp(system->name, name) == 0) system->flags |= PARTICLE_STOP;
-    }
+    for (const char* name : {"snow", "snowblow", "mist", "dust"}) StopEffectsNamed(name);
 }
 
 bool GameMechanics::Init()

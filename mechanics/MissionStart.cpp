@@ -12,6 +12,7 @@
 #include "mechanics/Replay.h"
 #include "mechanics/ReplayFile.h"
 #include "mechanics/Scene.h"
+#include "world/Effects.h"
 #include "world/MissionHooks.h"
 #include "platform/Hotkeys.h"
 #include "platform/RandomUtil.h"
@@ -54,7 +55,7 @@ void StartMissionLevel(int seed, int restore)
     // A pause held before (the pause key works over the front end too) would stop the count
     // before the level, and the level.
     GamePaused = false;
-    TheScene.KillAllParticles();
+    ClearEffects();
     // Every level played is recorded, however it started: what it is made from is taken now,
     // before the profile is made ready for it.
     TheReplay.OnMissionStart(seed, restore);
@@ -82,7 +83,6 @@ void FreeGameWorld()
     TheGame = nullptr;
     ClearCommandRegistry();
     TheScene.ReleaseEffectManager();
-    TheScene.ReleaseParticleManager();
     TheScene.ReleaseLibraries();
     ReleaseMeshVertexDeclaration();
 }

@@ -27,5 +27,5 @@ void StartNamedMission(const ReplayHeader& header);
 CelestialBody* SelectReplayBody(const ReplayHeader& header);
 // What the world holds between levels, freed: the level's ground, the minimap's targets and the
 // scan ring (each holding objects of the device when there is one), the game object, the
-// commands, the particles and effects, and the mesh and animation libraries.
+// commands, the effect manager, and the mesh and animation libraries.
 void FreeGameWorld();

@@ -16,13 +16,13 @@
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
-#include "render/ParticleManager.h"
 #include "render/TextureManager.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/BuildItem.h"
 #include "world/Building.h"
+#include "world/Effects.h"
 #include "world/Grid.h"
 
 #include <algorithm>
@@ -46,17 +46,6 @@ GfxBaseTexture* EffectTexture(const char* name)
 {
     TextureRecord* record = Textures ? Textures->GetTexture(name) : nullptr;
     return record ? record->texture : nullptr;
-}
-
-// An entity about to be freed: its systems stop and forget it, so none reads it afterwards.
-void LetGoOfEffects(ParticleManager* particles, Entity* entity)
-{
-    if (!particles) return;
-    for (PooledList<ParticleSystem*>::Node* node = particles->active.head; node; node = node->next) {
-        if (node->value->owner != entity) continue;
-        node->value->Stop();
-        node->value->owner = nullptr;
-    }
 }
 
 }  // namespace
@@ -111,7 +100,6 @@ void Scene::Init()
         TheEffectManager = effects;
         EffectValues.getTexture = EffectTexture;
     }
-    if (!particles) particles = new ParticleManager();
 }
 
 void Scene::ReleaseEffectManager()
@@ -129,12 +117,6 @@ void Scene::ReleaseEffectManager()
     EffectManager::ClosePackage();
 }
 
-void Scene::ReleaseParticleManager()
-{
-    delete particles;
-    particles = nullptr;
-}
-
 void Scene::ReleaseLibraries()
 {
     // The sky is one of the library's meshes.
@@ -144,11 +126,6 @@ void Scene::ReleaseLibraries()
     TheMeshLibrary = nullptr;
     delete TheAnimLibrary;
     TheAnimLibrary = nullptr;
-}
-
-void Scene::KillAllParticles()
-{
-    if (particles) particles->KillAll();
 }
 
 void Scene::ClearRemoved()
@@ -164,7 +141,7 @@ void Scene::ClearRemoved()
     removed.Clear();
     for (Entity* entity : dead) {
         if ((entity->flags & ENTITY_AGENT) || IsHeld(entity)) continue;
-        LetGoOfEffects(particles, entity);
+        ForgetEffectsOf(entity);
         entity->LeaveGridCell();
         delete entity;
     }
@@ -188,7 +165,7 @@ void Scene::ReleaseEntities()
     AgentTypeRegistry* registry = TheGame ? TheGame->agentTypes : nullptr;
     for (Entity* entity : all) {
         if (TheGame) TheGame->ForgetEntity(entity);
-        LetGoOfEffects(particles, entity);
+        ForgetEffectsOf(entity);
         entity->LeaveGridCell();
         if (entity->flags & ENTITY_AGENT) {
             // The Scene never frees an agent: the pool's go back to it, others are their

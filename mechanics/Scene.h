@@ -40,7 +40,6 @@ class Building;
 class EffectManager;
 class Entity;
 class IndexedMesh;
-class ParticleManager;
 
 // Segments of the master list, in their order, and their masks (bit i for segment i).
 enum SceneSegment : int {
@@ -190,8 +189,8 @@ public:
 
     // ---- Life
     // Once at start-up (later calls change nothing): the lists, then the mesh and animation
-    // libraries, the effect manager (the one every mesh binds its effects from) and the
-    // particle manager. Without a graphics device there is no effect manager.
+    // libraries and the effect manager (the one every mesh binds its effects from). Without a
+    // graphics device there is no effect manager.
     void Init();
     // The lists and their markers alone (Init's first step; what a world without a device
     // needs).
@@ -217,7 +216,6 @@ public:
     void DropToTerrain();
     // Every splat is fitted to the ground again (level start, after a device reset).
     void ConformEntitiesToTerrain();
-    void KillAllParticles();
     // Level end: the scene flags cleared, the entities that died during the level freed.
     void ClearRemoved();
     // Every entity the Scene holds lets go: agents go back to the pool, the others are freed.
@@ -225,7 +223,6 @@ public:
     void ReleaseEntities();
     // At shutdown, before the device goes.
     void ReleaseEffectManager();
-    void ReleaseParticleManager();
     void ReleaseLibraries();
 
     // ---- Lists
@@ -365,7 +362,6 @@ public:
     EntityList terrainObjects{&held};  // category 2
     EntityList translucent{&held};     // category 3
     EntityList splats{&held};          // category 4
-    ParticleManager* particles = nullptr;
     PooledList<ScenePath> paths;
     PooledList<SceneLight> lights;
     EffectManager* effects = nullptr;

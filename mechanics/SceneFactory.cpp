@@ -8,12 +8,12 @@
 #include "mechanics/GameMechanics.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
-#include "render/ParticleManager.h"
 #include "render/TextureManager.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/BuildItem.h"
 #include "world/Building.h"
+#include "world/Effects.h"
 #include "world/Grid.h"
 #include "world/Item.h"
 #include "world/WeaponDef.h"
@@ -46,13 +46,10 @@ bool IsLibraryMeshLoaded(const IndexedMesh* mesh)
     return mesh && TheMeshLibrary && TheMeshLibrary->IsLoaded(mesh->name);
 }
 
-// A particle system that follows its owner at an offset.
-void SpawnOwned(ParticleManager* particles, const char* name, Entity* owner, const Vec3& offset)
+// An effect that follows its owner at an offset.
+void SpawnOwned(const char* name, Entity* owner, const Vec3& offset)
 {
-    ParticleSystem* system = particles && name && name[0] ? particles->SpawnSystem(name) : nullptr;
-    if (!system) return;
-    system->owner = owner;
-    system->offset = offset;
+    if (name && name[0]) StartEffect(name, owner, offset);
 }
 
 void ShareMeshes(Entity* to, const Entity* from)
@@ -175,7 +172,7 @@ Building* Scene::CreateBuilding(const char* name)
         delete building;
         return nullptr;
     }
-    if (item->flags & BUILD_PARTICLES) SpawnOwned(particles, item->particleSystem, building, item->particleOffset);
+    if (item->flags & BUILD_PARTICLES) SpawnOwned(item->particleSystem, building, item->particleOffset);
     building->EnsureBuildQueue();
     return building;
 }
@@ -232,7 +229,7 @@ Entity* Scene::AddFuelVent(const char* primitiveName, const Vec3& position)
     MatrixIdentity(&vent->world);
     vent->SetPosition(Vec3(position.x, position.y + 0.1f, position.z));
     terrainObjects.PushBack(vent);
-    SpawnOwned(particles, "fuelvent", vent, Vec3(0.0f, 1.0f, 0.0f));
+    SpawnOwned("fuelvent", vent, Vec3(0.0f, 1.0f, 0.0f));
     float cell = TheGame && TheGame->grid ? TheGame->grid->cellSize : 2.5f;
     // The vent keeps its ground splat in its parent link (it hangs on no bone).
     vent->attachParent = AddSplat("splat3x3", "data/textures/splats/splat_vent.dds",

@@ -30,7 +30,6 @@
 #include "platform/SoundManager.h"
 #include "render/Animation.h"
 #include "render/IndexedMesh.h"
-#include "render/ParticleManager.h"
 #include "terrain/Environment.h"
 #include "terrain/Skybox.h"
 #include "terrain/Minimap.h"
@@ -41,6 +40,7 @@
 #include "world/BuildItem.h"
 #include "world/Building.h"
 #include "world/CatalogueScript.h"
+#include "world/Effects.h"
 #include "world/Grid.h"
 #include "world/Item.h"
 #include "world/ItemCatalog.h"
@@ -472,12 +472,7 @@ void ReadFlag(SceneReader& r)
     for (const auto& f : flags) {
         if (word != f.word) continue;
         r.current->flags |= f.flag;
-        if (f.flag == ENTITY_FUEL && r.scene.particles) {
-            if (ParticleSystem* vent = r.scene.particles->SpawnSystem("fuelvent")) {
-                vent->owner = r.current;
-                vent->offset = Vec3(0.0f, 1.0f, 0.0f);
-            }
-        }
+        if (f.flag == ENTITY_FUEL) StartEffect("fuelvent", r.current, Vec3(0.0f, 1.0f, 0.0f));
     }
 }
 
@@ -940,14 +935,8 @@ void ReadParticleSystem(SceneReader& r)
     FixPath(file);
     Vec3 position;
     bool placed = r.Vector(&position);
-    ParticleManager* particles = r.scene.particles;
-    ParticleSystem* loaded = particles ? particles->LoadTemplate(file) : nullptr;
-    if (!loaded) {
+    if (!StartEffectFromFile(file, placed ? &position : nullptr))
         r.in.Warn(r.in.Line(), "the particle system %s is not loaded", file);
-        return;
-    }
-    if (ParticleSystem* system = particles->SpawnSystem(loaded->name))
-        if (placed) system->position = position;
 }
 
 // The ground textures: first, second, its random variant (which no slot takes), third, and

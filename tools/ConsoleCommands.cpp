@@ -38,6 +38,7 @@
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "render/Sprite.h"
@@ -139,7 +140,7 @@ Vec3 MousePoint()
 // else the file read as a further template. Null when neither gives one.
 ParticleSystem* StartParticleFile(const char* path)
 {
-    ParticleManager* particles = TheScene.particles;
+    ParticleManager* particles = TheParticles;
     if (!particles) return nullptr;
     char base[256];
     GetFileBaseName(path, base);
@@ -663,14 +664,14 @@ void CmdVisited(const char*, const char*) { TheMinimap.miniTerrainRendered = fal
 
 void CmdRebuild(const char*, const char*)
 {
-    if (!TheScene.particles) return;
-    TheScene.particles->LoadDefinitions(true);
-    TheScene.particles->RefreshFromTemplates();
+    if (!TheParticles) return;
+    TheParticles->LoadDefinitions(true);
+    TheParticles->RefreshFromTemplates();
 }
 
 void CmdRemoveSystem(const char*, const char*)
 {
-    if (TheScene.particles) TheScene.particles->KillAll();
+    if (TheParticles) TheParticles->KillAll();
 }
 
 void StartWeather(const char* path, uint32_t flag)

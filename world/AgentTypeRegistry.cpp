@@ -18,7 +18,6 @@ AgentType::AgentType()
     longDescription = GameText("<none>");
     shortDescription = GameText("<none>");
     prototype = nullptr;
-    iconTexture = nullptr;
     iconCell = -1;
     typeId = NextAgentTypeId++;
     portraitCamera[0] = 1.0f;

@@ -14,7 +14,6 @@
 class Agent;
 class BuildItem;
 class ItemList;
-struct TextureRecord;
 
 constexpr int MAX_AGENT_TYPES = 64;
 constexpr int AGENT_POOL_SIZE = 200;
@@ -52,7 +51,6 @@ public:
     const char* longDescription;
     const char* shortDescription;
     Agent* prototype;
-    TextureRecord* iconTexture;
     int32_t iconCell;
     int typeId;
     float portraitCamera[2];

@@ -16,7 +16,6 @@ BuildItem::BuildItem()
     prototype = nullptr;
     CopyText(splatTextures[0], sizeof splatTextures[0], "none");
     CopyText(splatTextures[1], sizeof splatTextures[1], "none");
-    iconTexture = nullptr;
     iconCell = -1;
     units = nullptr;
     category = 0;

@@ -10,7 +10,6 @@
 class Building;
 class Entity;
 class IndexedMesh;
-struct TextureRecord;
 
 constexpr int MAX_BUILD_ITEMS = 64;
 constexpr int BUILD_ITEM_MESHES = 3;
@@ -71,7 +70,6 @@ public:
     const char* shortDescription;
     Entity* prototype;  // the scene primitive of the item; none for upgrades
     char splatTextures[2][64];
-    TextureRecord* iconTexture;
     int32_t iconCell;
     // The unit types a factory makes, in order; none until the first is named.
     PooledList<BuildableUnit>* units;

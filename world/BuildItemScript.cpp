@@ -11,7 +11,6 @@
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/Building.h"
 #include "world/CatalogueScript.h"
@@ -172,14 +171,12 @@ void ReadBuildSize(BuildReader& r)
 void ReadIcon(BuildReader& r)
 {
     r.script.CopyField("icon", r.item->iconName, sizeof r.item->iconName, r.script.Word().c_str());
-    if (Textures) r.item->iconTexture = Textures->GetTexture(r.item->iconName);
 }
 
 void ReadIconSheet(BuildReader& r)
 {
     r.script.CopyField("iconsheet", r.item->iconName, sizeof r.item->iconName, r.script.Word().c_str());
     r.item->iconCell = r.script.IconCell("iconsheet");
-    if (Textures) r.item->iconTexture = Textures->GetTexture(r.item->iconName);
 }
 
 void ReadSelectedSound(BuildReader& r)

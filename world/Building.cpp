@@ -237,7 +237,7 @@ void Building::OnCompleted(bool restored)
         profile->unitControl += providedUnitControl;
         if (profile->unitControl < profile->baseUnitControl) profile->unitControl = profile->baseUnitControl;
     }
-    if ((definition->flags & BUILD_PARTICLES) && definition->particleSystem[0] && TheScene.particles && !secondEffect) {
+    if ((definition->flags & BUILD_PARTICLES) && definition->particleSystem[0] && !secondEffect) {
         if (ParticleSystem* system = StartEffect(definition->particleSystem, this, definition->particleOffset))
             secondEffect = system;
     }

@@ -10,7 +10,6 @@
 #include "platform/MathUtil.h"
 #include "platform/StringTable.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
 #include "world/AgentCombat.h"
@@ -174,14 +173,7 @@ void Building::SwapVentSplat(Entity* vent, int mode)
         normal = "data/textures/splats/splat_vent_sn_depleted.dds";
     }
     // The patch keeps its ground splat in its parent link.
-    Entity* splat = vent->attachParent;
-    if (!splat || !splat->mesh || !Textures) return;
-    TextureRecord* colourTexture = Textures->GetTexture(colour);
-    TextureRecord* normalTexture = Textures->GetTexture(normal);
-    for (SubMesh& part : splat->mesh->subMeshes) {
-        part.diffuseTexture = colourTexture;
-        part.normalMap = normalTexture;
-    }
+    PaintSplat(vent->attachParent, colour, normal);
 }
 
 void Building::UpdateSpawner(float t)

@@ -1,81 +1,166 @@
 #include "world/Effects.h"
 
-#include "mechanics/Scene.h"
-#include "world/Entity.h"
-#include "render/ParticleManager.h"
-#include "render/ParticleSystem.h"
+// ---- The simulation's own answers: a world with no screen shows nothing.
 
-#include <optional>
-#include <vector>
+ParticleSystem* EffectHooks::Start(const char*, Entity*, const Vec3&, uint32_t)
+{
+    return nullptr;
+}
+
+ParticleSystem* EffectHooks::Place(const char*, const Vec3&)
+{
+    return nullptr;
+}
+
+ParticleSystem* EffectHooks::StartWorkBeam(const char*, Entity*, const Vec3&)
+{
+    return nullptr;
+}
+
+ParticleSystem* EffectHooks::StartOverLevel(const char*, LevelEffectPlace)
+{
+    return nullptr;
+}
+
+// A scene's effect is only seen: with nothing to show it, no file is wanting.
+bool EffectHooks::StartFromFile(const char*, const Vec3*)
+{
+    return true;
+}
+
+void EffectHooks::Stop(ParticleSystem*) {}
+
+void EffectHooks::Fade(ParticleSystem*) {}
+
+void EffectHooks::Move(ParticleSystem*, const Vec3&) {}
+
+void EffectHooks::Aim(ParticleSystem*, const Vec3&) {}
+
+void EffectHooks::StopNamed(const char*) {}
+
+void EffectHooks::StopAllOf(Entity*) {}
+
+void EffectHooks::LetGoOf(Entity*) {}
+
+Entity* EffectHooks::Owner(const ParticleSystem*)
+{
+    return nullptr;
+}
+
+const char* EffectHooks::Name(const ParticleSystem*)
+{
+    return "";
+}
+
+void EffectHooks::Advance() {}
+
+void EffectHooks::Clear() {}
+
+bool EffectHooks::SeenOnScreen(const Vec3&, float)
+{
+    return false;
+}
+
+void EffectHooks::PaintSplat(Entity*, const char*, const char*) {}
 
 namespace {
 
-ParticleSystem* Spawn(const char* name)
-{
-    return TheScene.particles ? TheScene.particles->SpawnSystem(name) : nullptr;
-}
+EffectHooks WorldEffectAnswers;
 
 }  // namespace
 
+EffectHooks* TheEffectHooks = &WorldEffectAnswers;
+
+// ---- What the world calls
+
 ParticleSystem* StartEffect(const char* name, Entity* owner, const Vec3& offset, uint32_t how)
 {
-    ParticleSystem* system = Spawn(name);
-    if (!system) return nullptr;
-    system->owner = owner;
-    system->offset = offset;
-    if (!owner) system->flags |= PARTICLE_OFFSET_ORIGIN;
-    if (how & EFFECT_ONCE) system->flags |= PARTICLE_TIMED;
-    if (how & EFFECT_ALONG_DIRECTION) system->flags |= PARTICLE_USE_DIRECTION;
-    return system;
+    return TheEffectHooks->Start(name, owner, offset, how);
 }
 
 ParticleSystem* PlaceEffect(const char* name, const Vec3& position)
 {
-    ParticleSystem* system = Spawn(name);
-    if (system) system->position = position;
-    return system;
+    return TheEffectHooks->Place(name, position);
 }
 
 ParticleSystem* StartWorkBeam(const char* name, Entity* owner, const Vec3& direction)
 {
-    ParticleSystem* beam = Spawn(name);
-    if (!beam) return nullptr;
-    Vec3 along = direction;
-    float length = Vec3Length(&along);
-    beam->position = owner->GetPosition();
-    beam->direction = length > 0.0f ? along * (1.0f / length) : Vec3(0.0f, 0.0f, 1.0f);
-    beam->owner = owner;
-    for (int i = 0; i < 10; ++i) beam->Step(0.1f);
-    return beam;
+    return TheEffectHooks->StartWorkBeam(name, owner, direction);
+}
+
+ParticleSystem* StartLevelEffect(const char* name, LevelEffectPlace place)
+{
+    return TheEffectHooks->StartOverLevel(name, place);
+}
+
+bool StartEffectFromFile(const char* file, const Vec3* at)
+{
+    return TheEffectHooks->StartFromFile(file, at);
 }
 
 void StopEffect(ParticleSystem** effect)
 {
-    if (*effect) (*effect)->Stop();
+    if (*effect) TheEffectHooks->Stop(*effect);
     *effect = nullptr;
+}
+
+void FadeEffect(ParticleSystem** effect)
+{
+    if (*effect) TheEffectHooks->Fade(*effect);
+    *effect = nullptr;
+}
+
+void MoveEffect(ParticleSystem* effect, const Vec3& offset)
+{
+    if (effect) TheEffectHooks->Move(effect, offset);
+}
+
+void AimEffect(ParticleSystem* effect, const Vec3& direction)
+{
+    if (effect) TheEffectHooks->Aim(effect, direction);
+}
+
+void StopEffectsNamed(const char* name)
+{
+    TheEffectHooks->StopNamed(name);
 }
 
 void StopEffectsOf(Entity* owner)
 {
-    if (TheScene.particles) TheScene.particles->StopSystemsOf(owner);
+    TheEffectHooks->StopAllOf(owner);
+}
+
+void ForgetEffectsOf(Entity* entity)
+{
+    TheEffectHooks->LetGoOf(entity);
 }
 
 Entity* EffectOwner(const ParticleSystem* effect)
 {
-    return effect ? effect->owner : nullptr;
+    return effect ? TheEffectHooks->Owner(effect) : nullptr;
 }
 
 const char* EffectName(const ParticleSystem* effect)
 {
-    return effect ? effect->name : "";
+    return effect ? TheEffectHooks->Name(effect) : "";
 }
 
 void AdvanceEffects()
 {
-    if (!TheScene.particles) return;
-    // The particles follow what they hang on as it is drawn; nothing else need be carried.
-    std::optional<CarriedPoses> drawn;
-    const std::vector<const Entity*>& followed = TheScene.particles->FollowedEntities();
-    if (!followed.empty()) drawn.emplace(TheScene, followed);
-    TheScene.particles->Update();
+    TheEffectHooks->Advance();
+}
+
+void ClearEffects()
+{
+    TheEffectHooks->Clear();
+}
+
+bool IsSeenOnScreen(const Vec3& point, float half)
+{
+    return TheEffectHooks->SeenOnScreen(point, half);
+}
+
+void PaintSplat(Entity* splat, const char* colour, const char* normal)
+{
+    TheEffectHooks->PaintSplat(splat, colour, normal);
 }

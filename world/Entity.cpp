@@ -300,7 +300,7 @@ void Entity::UpdateDamageEffects(const Vec3* hitPoint)
         return;
     }
     // Machines smoke once they are badly hurt; the smoke rides along with them.
-    if (composition != COMPOSITION_MECHANICAL || damageSmoke || !TheScene.particles) return;
+    if (composition != COMPOSITION_MECHANICAL || damageSmoke) return;
     float lift = 0.5f;
     Vec3 min, max;
     if ((flags & ENTITY_BUILDING) && GetWorldBounds(&min, &max)) lift = (max.y - min.y) - 0.5f;

@@ -42,7 +42,6 @@ Item::Item()
     actionValue = 0;
     salvageIdleTime = 0.0f;
     // The icon picture is looked up when the catalogue names one.
-    iconTexture = nullptr;
     iconCell = -1;
     stackCount = 1;
     for (float& value : bonus) value = 0.0f;

@@ -100,7 +100,6 @@ enum ItemBonus : int {
     ITEM_BONUS_COUNT
 };
 
-struct TextureRecord;
 class WeaponDef;
 class Item;
 
@@ -178,7 +177,6 @@ public:
     int action;
     int actionValue;
     float salvageIdleTime;
-    TextureRecord* iconTexture;
     int32_t iconCell;  // -1: no cell
     int stackCount;
     float bonus[ITEM_BONUS_COUNT];

@@ -11,7 +11,6 @@
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "world/CatalogueScript.h"
 #include "world/Item.h"
 #include "world/WeaponDef.h"
@@ -95,11 +94,6 @@ struct ItemReader {
     ItemList& list;
     Item* item = nullptr;
 
-    // The item's icon picture by its path.
-    void LoadIcon()
-    {
-        if (Textures) item->iconTexture = Textures->GetTexture(item->iconPath);
-    }
     void SetMesh(const char* path)
     {
         script.CopyField("mesh", item->meshPath, sizeof item->meshPath, path);
@@ -135,7 +129,8 @@ void Begin(ItemReader& r, int kind)
     if (!item) return;
     r.script.CopyField("name", item->name, sizeof item->name, name.c_str());
     item->kind = kind;
-    if (Textures) item->iconTexture = Textures->GetTexture(UNKNOWN_ICON);
+    // Until its definition names one, an item shows the unknown icon.
+    CopyText(item->iconPath, sizeof item->iconPath, UNKNOWN_ICON);
     r.list.items.PushBack(item);
     r.item = item;
 }
@@ -178,7 +173,6 @@ void ReadIcon(ItemReader& r)
 {
     std::string file = "data/gui/icons/" + r.script.Word();
     r.script.CopyField("ICON", r.item->iconPath, sizeof r.item->iconPath, file.c_str());
-    r.LoadIcon();
 }
 
 void ReadIconSheet(ItemReader& r)
@@ -186,7 +180,6 @@ void ReadIconSheet(ItemReader& r)
     std::string file = "data/gui/" + r.script.Word();
     r.item->iconCell = r.script.IconCell("ICONSHEET");
     r.script.CopyField("ICONSHEET", r.item->iconPath, sizeof r.item->iconPath, file.c_str());
-    r.LoadIcon();
 }
 
 void ReadAnimation(ItemReader& r, int kind)
@@ -473,7 +466,6 @@ Item* CreateItemByName(const char* name, const Item* definition)
     item->actionValue = definition->actionValue;
     CopyText(item->patternName, sizeof item->patternName, definition->patternName);
     CopyText(item->iconPath, sizeof item->iconPath, definition->iconPath);
-    item->iconTexture = definition->iconTexture;
     item->iconCell = definition->iconCell;
     item->price = definition->price;
     item->buyLevel = definition->buyLevel;

@@ -9,15 +9,11 @@
 #include "platform/MathUtil.h"
 #include "platform/SoundManager.h"
 #include "render/Animation.h"
-#include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
-#include "render/ParticleManager.h"
-#include "render/ParticleSystem.h"
-#include "render/Sprite.h"
-#include "render/ViewFrustum.h"
 #include "terrain/SplatPool.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
+#include "world/Effects.h"
 #include "world/Grid.h"
 #include "world/GridQueries.h"
 #include "world/Item.h"
@@ -50,10 +46,7 @@ uint32_t FlameSegments(int alignment)
 
 void SpawnAt(const char* name, const Vec3& at)
 {
-    ParticleSystem* system = TheScene.particles ? TheScene.particles->SpawnSystem(name) : nullptr;
-    if (!system) return;
-    system->offset = at;
-    system->flags |= PARTICLE_OFFSET_ORIGIN | PARTICLE_TIMED;
+    StartEffect(name, nullptr, at, EFFECT_ONCE);
 }
 
 void Play(const char* name)
@@ -127,13 +120,6 @@ void AfterDamage(Entity* victim, Entity* killer)
     }
 }
 
-bool InView(const Vec3& point, float half)
-{
-    if (!Frustum) return false;
-    Vec3 extent(half, half, half);
-    return Frustum->ClassifyBox(point - extent, point + extent) != ViewFrustum::OUTSIDE;
-}
-
 template <class T>
 void TakeRecords(PooledList<T*>& free, T* records, int count)
 {
@@ -159,31 +145,10 @@ ProjectileSystem::ProjectileSystem()
 
 ProjectileSystem::~ProjectileSystem()
 {
-    for (Sprite*& sprite : beamSprites) {
-        delete sprite;
-        sprite = nullptr;
-    }
     delete debris;
     delete[] records_;
     delete[] beamRecords_;
     delete[] meleeRecords_;
-}
-
-const char* const ProjectileSystem::BEAM_TEXTURE_PATHS[BEAM_TEXTURES] = {
-    "data/textures/effects/laser_grey1.dds",   "data/textures/effects/laser_grey2.dds",
-    "data/textures/effects/laser_grey3.dds",   "data/textures/effects/lightning1.dds",
-    "data/textures/effects/lightning2.dds",    "data/textures/effects/lightning3.dds",
-    "data/textures/effects/lightning_red1.dds", "data/textures/effects/lightning_red2.dds",
-    "data/textures/effects/lightning_red3.dds"};
-
-// The beams' pictures are loaded with the level's other resources, when there is a device.
-void ProjectileSystem::LoadBeamSprites()
-{
-    if (!Graphics || !Graphics->device) return;
-    for (int i = 0; i < BEAM_TEXTURES; ++i) {
-        if (beamSprites[i]) continue;
-        beamSprites[i] = CreateBillboardSprite(Vec3(), Vec3(0.0f, 0.0f, 1.0f), BEAM_TEXTURE_PATHS[i], 0xFFFFFFFF, true);
-    }
 }
 
 void ProjectileSystem::Init()
@@ -216,18 +181,16 @@ void ProjectileSystem::LoadResources()
         Entity* primitive = TheScene.FindPrimitive(wanted.name);
         *wanted.mesh = primitive ? primitive->mesh : nullptr;
     }
-    LoadBeamSprites();
     if (!debris) debris = new DebrisField();
     debris->Load();
 }
 
 void ProjectileSystem::Clear()
 {
-    for (auto* node = projectiles.head; node; node = node->next)
-        if (node->value->smokeTrail) node->value->smokeTrail->Stop();
+    for (auto* node = projectiles.head; node; node = node->next) StopEffect(&node->value->smokeTrail);
     for (auto* node = beams.head; node; node = node->next) {
-        if (node->value->impact) node->value->impact->Stop();
-        if (node->value->muzzle) node->value->muzzle->Stop();
+        StopEffect(&node->value->impact);
+        StopEffect(&node->value->muzzle);
     }
     ReturnAll(projectiles, freeProjectiles);
     ReturnAll(beams, freeBeams);
@@ -285,7 +248,7 @@ void ProjectileSystem::UpdateProjectiles(float dt)
             p->age += dt;
         }
 
-        if (p->smokeTrail) p->smokeTrail->offset = p->position;
+        MoveEffect(p->smokeTrail, p->position);
 
         if (p->flags & PROJECTILE_TARGET_TEST) {
             if (target && target->mesh) {
@@ -303,11 +266,8 @@ void ProjectileSystem::UpdateProjectiles(float dt)
 
         if (p->age > PROJECTILE_LIFETIME) {
             if (p->target.IsSet() && !p->targetHit) MarkShot(p->shooter.GetLive(), p->mount, p->target.Get(), false);
-            if (p->smokeTrail) {
-                // The trail stops and what it left in the air fades.
-                p->smokeTrail->flags |= PARTICLE_EMIT_OFF | PARTICLE_FINISHED;
-                p->smokeTrail = nullptr;
-            }
+            // The trail stops and what it left in the air fades.
+            FadeEffect(&p->smokeTrail);
             auto* next = node->next;
             projectiles.Unlink(previous, node);
             freeProjectiles.PushBack(p);
@@ -346,11 +306,9 @@ bool ProjectileSystem::HitTest(Projectile* p, Entity* entity, bool)
     const WeaponDef* weapon = StrikingWeapon(p->hasWeapon ? &p->weapon : nullptr, shooter, p->mount, &withItem);
     if (entity->IsAlive() && entity->GetHealth() > 0.0f) {
         entity->TakeDamage(p->damage, shooter, weapon, ProjectileDamageType(p->flags), true);
-        if (weapon && weapon->type == WEAPON_PLASMA && entity->composition == COMPOSITION_MECHANICAL &&
-            TheScene.particles) {
-            if (entity->secondEffect) entity->secondEffect->Stop();
-            entity->secondEffect = TheScene.particles->SpawnSystem("plasmaburst");
-            if (entity->secondEffect) entity->secondEffect->owner = entity;
+        if (weapon && weapon->type == WEAPON_PLASMA && entity->composition == COMPOSITION_MECHANICAL) {
+            StopEffect(&entity->secondEffect);
+            entity->secondEffect = StartEffect("plasmaburst", entity, Vec3());
         }
         if (IsAgent(entity)) {
             Agent* victim = static_cast<Agent*>(entity);
@@ -385,7 +343,7 @@ bool ProjectileSystem::HitTest(Projectile* p, Entity* entity, bool)
 void ProjectileSystem::Burst(Projectile* p)
 {
     if (p->explosionKind != EXPLOSION_SMASH) SpawnAt("exploring", p->position);
-    if (InView(p->position, 3.5f)) Play("explo");
+    if (IsSeenOnScreen(p->position, 3.5f)) Play("explo");
     Entity* shooter = p->shooter.Get();
     // The target the shell struck has had its share: the burst is for those around it.
     Entity* struck = p->targetHit ? p->target.Get() : nullptr;
@@ -480,16 +438,12 @@ bool ProjectileSystem::DealBeamDamage(Beam* beam, float whole)
 
 void ProjectileSystem::EndBeam(Beam* beam)
 {
-    if (beam->impact) beam->impact->Stop();
-    if (beam->muzzle) {
-        if (beam->weaponType == WEAPON_ACID) {
-            // The spray that is already in the air finishes its flight.
-            beam->muzzle->flags |= PARTICLE_EMIT_OFF | PARTICLE_FINISHED;
-        } else {
-            beam->muzzle->Stop();
-        }
-    }
-    beam->impact = beam->muzzle = nullptr;
+    StopEffect(&beam->impact);
+    // The spray that is already in the air finishes its flight.
+    if (beam->weaponType == WEAPON_ACID)
+        FadeEffect(&beam->muzzle);
+    else
+        StopEffect(&beam->muzzle);
     if (beam->soundHandle >= 0 && SoundMgr)
         SoundMgr->StopSound(beam->soundHandle / SOUND_HANDLE_FACTOR, beam->soundHandle);
     beam->soundHandle = -1;
@@ -561,16 +515,16 @@ void ProjectileSystem::UpdateBeams(float dt)
         }
 
         Vec3 aim = target->GetCenter();
-        if (beam->impact) beam->impact->offset = aim;
+        MoveEffect(beam->impact, aim);
         if (beam->muzzle) {
             Vec3 muzzle = MuzzlePoint(beam, shooter);
-            beam->muzzle->offset = muzzle;
+            MoveEffect(beam->muzzle, muzzle);
             Vec3 toward = aim - muzzle;
             if (Vec3LengthSq(&toward) > 1e-12f) Vec3Normalize(&toward, &toward);
             float range = IsAgent(shooter) ? static_cast<Agent*>(shooter)->GetAttackRange() : 15.0f;
             toward *= 0.6f * range;
             if (beam->weaponType == WEAPON_FLAME && !IsAirAgent(shooter)) toward.y = 0.0f;
-            beam->muzzle->direction = toward;
+            AimEffect(beam->muzzle, toward);
         }
         previous = node;
         node = node->next;

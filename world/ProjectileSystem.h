@@ -23,7 +23,6 @@
 class Agent;
 class IndexedMesh;
 class ParticleSystem;
-class Sprite;
 struct AgentAttachment;
 
 // Projectile::flags
@@ -154,8 +153,6 @@ private:
 class ProjectileSystem {
 public:
     static constexpr int CAPACITY = 64;
-    static constexpr int BEAM_TEXTURES = 9;
-    static const char* const BEAM_TEXTURE_PATHS[BEAM_TEXTURES];
 
     ProjectileSystem();
     ~ProjectileSystem();
@@ -165,7 +162,7 @@ public:
     // Forgets everything and sets the capacity.
     void Init();
     // The pools of records (the simulation needs nothing more), then the projectile meshes
-    // from the Scene's templates, the beam line sprites (with a graphics device) and the debris.
+    // from the Scene's templates and the debris.
     // Later calls only fetch what was missing.
     void LoadResources();
     bool IsReady() const { return records_ != nullptr; }
@@ -219,7 +216,6 @@ public:
     IndexedMesh* mortarMesh = nullptr;
     IndexedMesh* plasmaMesh = nullptr;
     IndexedMesh* pulseMesh = nullptr;
-    Sprite* beamSprites[BEAM_TEXTURES] = {};
     DebrisField* debris = nullptr;
 
 private:
@@ -235,7 +231,6 @@ private:
     // What is drawn of a shot in the air: a missile's smoke trail, a beam's impact and muzzle.
     void TrailSmoke(Projectile* shot);
     void DressBeam(Beam* beam, int kind, Entity* shooter);
-    void LoadBeamSprites();
 
     Projectile* records_ = nullptr;
     Beam* beamRecords_ = nullptr;

@@ -9,7 +9,6 @@
 #include "host/System.h"
 #include "mechanics/Scene.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "world/Agent.h"
 #include "world/CatalogueScript.h"
 #include "world/Item.h"
@@ -143,7 +142,6 @@ void ReadIconSheet(UnitReader& r)
     std::string file = r.script.Word();
     r.type->iconCell = r.script.IconCell("iconsheet");
     r.script.CopyField("iconsheet", r.type->iconPath, sizeof r.type->iconPath, file.c_str());
-    if (Textures) r.type->iconTexture = Textures->GetTexture(r.type->iconPath);
 }
 
 void ReadAlignment(UnitReader& r)
@@ -294,7 +292,6 @@ void ReadIcon(UnitReader& r)
 {
     std::string file = r.script.Word();
     r.script.CopyField("icon", r.type->iconPath, sizeof r.type->iconPath, file.c_str());
-    if (Textures) r.type->iconTexture = Textures->GetTexture(r.type->iconPath);
 }
 
 void ReadSelectedSound(UnitReader& r)

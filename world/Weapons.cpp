@@ -271,13 +271,12 @@ void ProjectileSystem::StartBeam(float duration, Entity* shooter, Entity* target
 
 void ProjectileSystem::TrailSmoke(Projectile* p)
 {
-    if (!p->hasWeapon || p->weapon.type != WEAPON_MISSILE || !TheScene.particles) return;
+    if (!p->hasWeapon || p->weapon.type != WEAPON_MISSILE) return;
     p->smokeTrail = StartEffect("smoke_trail", nullptr, p->position);
 }
 
 void ProjectileSystem::DressBeam(Beam* b, int kind, Entity* shooter)
 {
-    if (!TheScene.particles) return;
     if (const char* impact = BeamImpactSystem(kind)) {
         b->impact = StartEffect(impact, nullptr, Vec3());
     }

@@ -7,6 +7,7 @@
 #include "campaign/MissionScreen.h"
 #include "campaign/PlayerProfile.h"
 #include "campaign/StorySlideshow.h"
+#include "drawing/EffectDrawing.h"
 #include "gui/WindowManager.h"
 #include "host/Display.h"
 #include "host/InputEvents.h"
@@ -165,6 +166,7 @@ std::vector<std::string> LeftOver()
     check(Textures, "texture manager");
     check(Music, "music player");
     check(IntroSlideshow, "logo slides");
+    check(TheParticles, "particles");
     check(TheGame, "game");
     check(Frustum, "view frustum");
     check(MissionScreen::missionCount != 0, "mission catalogue");

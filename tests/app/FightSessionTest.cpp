@@ -14,6 +14,7 @@
 #include "mechanics/Selection.h"
 #include "platform/SoundManager.h"
 #include "render/IndexedMesh.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "terrain/Terrain.h"
@@ -275,7 +276,7 @@ TEST_F(FightSession, ARigTakenFromItsCuttingByAnOrderLeavesItsBeamAndFightsWhere
     const int beamSound = SoundMgr->FindSound("buildbeam");
     auto beamOn = [&] {
         bool drawn = false;
-        for (auto* n = TheScene.particles->active.head; n; n = n->next)
+        for (auto* n = TheParticles->active.head; n; n = n->next)
             drawn |= n->value->owner == rig && !(n->value->flags & PARTICLE_STOP) &&
                      StrICmp(n->value->name, "extractbeam") == 0;
         return drawn || (rig->workSound >= 0 && SoundMgr->IsPlaying(beamSound, rig->workSound));

@@ -18,6 +18,7 @@
 #include "interface/MessageWindow.h"
 #include "platform/StringTable.h"
 #include "render/Font.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/Sprite.h"
 
@@ -133,7 +134,7 @@ TEST_F(GalaxySession, APlanetPickedOnTheMapIsBriefedAcceptedAndStarted)
     EXPECT_TRUE(galaxy.container->IsVisible());
     EXPECT_EQ(galaxy.seed, std::stoi(GALAXY_SEED));
     EXPECT_EQ(galaxy.galaxyView, 1);
-    EXPECT_GT(TheScene.particles->ActiveCount(), 0) << "the spiral's backdrop";
+    EXPECT_GT(TheParticles->ActiveCount(), 0) << "the spiral's backdrop";
     Passes(2, 0.05f);
     Pixels map = CheckPicture("galaxy_map");
     // Every system's star is drawn where the map says it is.

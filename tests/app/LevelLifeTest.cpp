@@ -30,6 +30,7 @@
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/Grid.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "tests/app/GameRunSupport.h"
@@ -74,8 +75,8 @@ int OccupiedCells(const Grid& grid)
 int WeatherSystems()
 {
     int count = 0;
-    if (!TheScene.particles) return 0;
-    for (auto* node = TheScene.particles->active.head; node; node = node->next)
+    if (!TheParticles) return 0;
+    for (auto* node = TheParticles->active.head; node; node = node->next)
         for (const char* name : {"snow", "snowblow", "mist", "dust", "lava"})
             count += StrICmp(node->value->name, name) == 0;
     return count;
@@ -262,7 +263,7 @@ TEST_F(LevelLife, AMissionOfEveryEnvironmentStartsPlaysAndEndsCleanly)
         EXPECT_EQ(TheGame->agentTypes->FreeCount(), poolFree) << "every agent is back in the pool";
         EXPECT_EQ(OccupiedCells(*TheGame->grid), 0);
         EXPECT_EQ(TheGame->flagEntity, nullptr);
-        EXPECT_EQ(TheScene.particles ? TheScene.particles->ActiveCount() : 0, 0) << "the weather stops with the level";
+        EXPECT_EQ(TheParticles ? TheParticles->ActiveCount() : 0, 0) << "the weather stops with the level";
         EXPECT_EQ(PrivateMeshes(), privateMeshes) << "the agents' own meshes went with them";
     }
 }

@@ -10,6 +10,7 @@
 #include "interface/MissionHud.h"
 #include "render/Camera.h"
 #include "render/HintBox.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "interface/Inventory.h"
@@ -51,7 +52,7 @@ TEST_F(PlayerSession, TheHealKeyUsesTheHealthCannistersTheRigStartsWith)
     // The heal's rings ride round the rig and are gone within moments, not left pulsing.
     auto ringsOnTheRig = [rig] {
         int n = 0;
-        for (auto* node = TheScene.particles->active.head; node; node = node->next)
+        for (auto* node = TheParticles->active.head; node; node = node->next)
             n += node->value->owner == rig && strcmp(node->value->name, "scan_green") == 0;
         return n;
     };

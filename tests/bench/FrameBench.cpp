@@ -35,9 +35,11 @@
 #include "tests/drawing/GameScreenSupport.h"
 #include "world/Agent.h"
 #include "render/Animation.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "world/AgentTypeRegistry.h"
+#include "world/Effects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,8 +144,8 @@ private:
                 agent->mesh->SetAnimation(agent->mesh->animationSlot[ANIM_WALK], true, true);
             crowd.push_back(agent);
         }
-        for (int i = 0; i < 6 && TheScene.particles; ++i)
-            if (ParticleSystem* smoke = TheScene.particles->SpawnSystem("black_smoke_damage"))
+        for (int i = 0; i < 6 && TheParticles; ++i)
+            if (ParticleSystem* smoke = TheParticles->SpawnSystem("black_smoke_damage"))
                 smoke->offset = middle + Vec3(-20.0f + 8.0f * i, 1.0f, 0.0f);
     }
 
@@ -159,6 +161,9 @@ private:
         if (!Frustum) Frustum = new ViewFrustum();
         Environment::EnsureLoaded();
         TheScene.Init();
+        // The level's effects shown as the game shows them.
+        StartParticles();
+        TheEffectHooks = DrawnEffectAnswers();
         MissionRecord* mission = MissionScreen::InitRandomMission();
         mission->flags |= MISSION_DATA_OWN_ENVIRONMENT;
         CopyText(mission->environment, sizeof mission->environment, "forest");

@@ -17,6 +17,7 @@
 #include "platform/Timer.h"
 #include "render/Camera.h"
 #include "render/Draw2D.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "render/Sprite.h"
 #include "tests/support/Scoped.h"
@@ -218,7 +219,7 @@ TEST_F(GalaxyGenerationKept, SwitchingViewsKeepsTheGalaxyAndItsSeed)
 TEST_F(GalaxyGenerationKept, TheBackdropComesBackTheSameWhateverWasShownBetween)
 {
     ParticleManager particles;  // the shipped definitions
-    ScopedGlobal<ParticleManager*> scene(TheScene.particles, &particles);
+    ScopedGlobal<ParticleManager*> scene(TheParticles, &particles);
     ScopedGlobal<MwcGenerator> cosmetic(CosmeticRandom());
     ScopedGlobal<float> frame(FrameTimer.delta, 0.05f);
     auto backdrop = [&] {

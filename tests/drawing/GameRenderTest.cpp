@@ -75,7 +75,6 @@ protected:
         ReleaseGameRenderTargets();
         RenderTargets = GameRenderTargets();
         scene_.ReleaseEffectManager();
-        scene_.ReleaseParticleManager();
         scene_.ReleaseLibraries();
         Textures = nullptr;
         textures_.reset();

@@ -1,5 +1,6 @@
 // Attacks on screen: a laser beam drawn as a glowing line between shooter and target, and the
 // burst of an explosion, read back from the device.
+#include "drawing/EffectDrawing.h"
 #include "drawing/ProjectileDrawing.h"
 #include "drawing/TerrainDrawing.h"
 #include "host/GfxDevice.h"
@@ -72,7 +73,7 @@ TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
     auto textures = std::make_unique<TextureManager>();
     ScopedGlobal<TextureManager*> textureManager(Textures, textures.get());
     TheScene.Init();
-    ASSERT_NE(TheScene.particles, nullptr);
+    ASSERT_TRUE(StartParticles());
     ResetRandomMWC();  // the debris' spread
 
     ViewFrustum frustum = LookFrom(Vec3(0.0f, 14.0f, -12.0f), Vec3(0.0f, 0.0f, 2.0f), (float)width / height);
@@ -83,10 +84,7 @@ TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
         system.Init();
         system.LoadResources();
         ScopedGlobal<ProjectileSystem*> current(TheProjectiles, &system);
-        for (const Sprite* sprite : system.beamSprites) {
-            ASSERT_NE(sprite, nullptr);
-            ASSERT_NE(sprite->texture, nullptr);
-        }
+        ASSERT_TRUE(LoadBeamPictures()) << "every beam's picture, with its texture";
 
         Entity* shooter = Standing(Vec3(-6.0f, 0.0f, 0.0f));
         Entity* target = Standing(Vec3(6.0f, 0.0f, 0.0f));
@@ -102,13 +100,13 @@ TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
         system.Explode(Vec3(0.0f, 0.0f, 6.0f), 50.0f, 3.0f, EXPLOSION_PLAIN, ALIGN_ENEMY);
         for (int frame = 0; frame < 6; ++frame) {
             system.Update(0.05f);
-            TheScene.particles->UpdateWith(0.05f);
+            TheParticles->UpdateWith(0.05f);
         }
         ASSERT_EQ(system.ActiveBeams(), 2);
 
         graphics->Clear(3, 0.0f, 0.0f, 0.0f, 1.0f);
         graphics->BeginScene();
-        TheScene.particles->Render();
+        TheParticles->Render();
         DrawProjectiles(system);
         graphics->device->EndScene();
         Pixels picture = ReadBackBuffer(graphics->device);
@@ -123,7 +121,8 @@ TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
     }
     TheScene.ReleaseEntities();
     TheScene.ReleaseEffectManager();
-    TheScene.ReleaseParticleManager();
+    ReleaseBeamPictures();
+    FreeParticles();
     TheScene.ReleaseLibraries();
     Textures = nullptr;
     textures.reset();
@@ -139,6 +138,7 @@ TEST(ProjectileDraw, ProjectilesAndDebrisDrawTheirMeshes)
     auto textures = std::make_unique<TextureManager>();
     ScopedGlobal<TextureManager*> textureManager(Textures, textures.get());
     TheScene.Init();
+    ASSERT_TRUE(StartParticles());
     ASSERT_TRUE(TheScene.ReadSceneFile("data/scripts/primitives.cgs"));
     ResetRandomMWC();
     // The debris' spread, from the generator of what is only seen, as from its start.
@@ -188,7 +188,7 @@ TEST(ProjectileDraw, ProjectilesAndDebrisDrawTheirMeshes)
     }
     TheScene.ReleaseEntities();
     TheScene.ReleaseEffectManager();
-    TheScene.ReleaseParticleManager();
+    FreeParticles();
     TheScene.ReleaseLibraries();
     Textures = nullptr;
     textures.reset();

@@ -58,7 +58,6 @@ TEST(SceneDraw, MeshesDrawThroughTheScenesEffects)
 
     scene.ReleaseEffectManager();
     EXPECT_EQ(TheEffectManager, nullptr);
-    scene.ReleaseParticleManager();
     scene.ReleaseLibraries();
     Textures = nullptr;  // the device's end looks for the texture manager
     textures.reset();

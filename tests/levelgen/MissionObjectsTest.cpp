@@ -4,12 +4,13 @@
 #include "host/Log.h"
 #include "levelgen/MissionObjects.h"
 #include "platform/ConfigFile.h"
-#include "render/ParticleManager.h"
 #include "tests/levelgen/PopulationTestSupport.h"
 #include "tests/support/Scoped.h"
+#include "world/Effects.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,22 +257,39 @@ TEST_F(MissionObjectsTest, ARestoredGameGetsMeshesSplatsAndTextsButNothingTheSce
     EXPECT_EQ(CountAgents(), 1 + 3) << "the guardian and the guards of level 3";
 }
 
+namespace {
+
+// The effects the object asks for, as the drawing side is asked them.
+class EffectsAsked : public EffectHooks {
+public:
+    struct Asked {
+        std::string name;
+        Entity* owner;
+        Vec3 offset;
+    };
+    ParticleSystem* Start(const char* name, Entity* owner, const Vec3& offset, uint32_t) override
+    {
+        asked.push_back({name, owner, offset});
+        return nullptr;
+    }
+    std::vector<Asked> asked;
+};
+
+}  // namespace
+
 TEST_F(MissionObjectsTest, EffectsStandAtTheObject)
 {
-    ParticleManager particles;
-    particles.ReleaseTemplates();
-    std::string path = MakeTempFolder("object-effects") + "/sparks.txt";
-    // A template placed far away: the system must stand where the object is.
-    ASSERT_TRUE(WriteTextFile(path, "PARTICLE sparks\nPOSITION 90 90 90\nEND_PARTICLE\n"));
-    ASSERT_NE(particles.LoadTemplate(path.c_str()), nullptr);
-    ScopedGlobal<ParticleManager*> scene(TheScene.particles, &particles);
+    EffectsAsked effects;
+    ScopedGlobal<EffectHooks*> listening(TheEffectHooks, &effects);
     Read("MissionObject beacon x\nSetEffect sparks 1 2 3\nSetEffect no_such_effect 0 0 0\n");
     const Vec3 site = MapPointToWorld(30, 40);
     ASSERT_TRUE(objects.PlaceObject("beacon", site, 0.0f, 1, true, nullptr));
-    ASSERT_EQ(particles.ActiveCount(), 1);
-    Vec3 origin = particles.active.head->value->Origin(), expected = site + Vec3(1.0f, 2.0f, 3.0f);
-    EXPECT_NEAR(origin.x, expected.x, 1e-4f);
-    EXPECT_NEAR(origin.y, expected.y, 1e-4f);
-    EXPECT_NEAR(origin.z, expected.z, 1e-4f);
-    particles.KillAll();
+    ASSERT_FALSE(effects.asked.empty());
+    const EffectsAsked::Asked& sparks = effects.asked[0];
+    EXPECT_EQ(sparks.name, "sparks");
+    EXPECT_EQ(sparks.owner, nullptr) << "a system of its own, standing where the object is";
+    const Vec3 expected = site + Vec3(1.0f, 2.0f, 3.0f);
+    EXPECT_NEAR(sparks.offset.x, expected.x, 1e-4f);
+    EXPECT_NEAR(sparks.offset.y, expected.y, 1e-4f);
+    EXPECT_NEAR(sparks.offset.z, expected.z, 1e-4f);
 }

@@ -1,8 +1,9 @@
 // The effects the world starts: where each stands, which run out by themselves, and that the
-// world's handle lets an effect go; with no such template, or no particles at all, nothing.
+// world's handle lets an effect go; with no such template, or no particles at all, nothing;
+// with no drawing side installed, nothing shown and nothing amiss.
 #include "world/Effects.h"
 
-#include "mechanics/Scene.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "tests/support/Scoped.h"
 #include "tests/support/TestSupport.h"
@@ -20,7 +21,7 @@ TEST(Effects, EachStartPlacesItsEffectAndTheHandleLetsItGo)
     // The template stands far away: an effect stands where the world puts it.
     ASSERT_TRUE(WriteTextFile(path, "PARTICLE spark\nPOSITION 90 90 90\nEND_PARTICLE\n"));
     ASSERT_NE(particles.LoadTemplate(path.c_str()), nullptr);
-    ScopedGlobal<ParticleManager*> scene(TheScene.particles, &particles);
+    ScopedGlobal<ParticleManager*> installed(TheParticles, &particles);
     Entity owner;
 
     struct Case {
@@ -60,8 +61,75 @@ TEST(Effects, EachStartPlacesItsEffectAndTheHandleLetsItGo)
     EXPECT_EQ(EffectOwner(nullptr), nullptr);
     EXPECT_STREQ(EffectName(nullptr), "");
     {
-        ScopedGlobal<ParticleManager*> none(TheScene.particles, nullptr);
+        ScopedGlobal<ParticleManager*> none(TheParticles, nullptr);
         EXPECT_EQ(PlaceEffect("spark", Vec3()), nullptr) << "a world without particles starts none";
         AdvanceEffects();
     }
+}
+
+namespace {
+
+// A particle manager holding one template, "spark", from a file of its own.
+struct SparkParticles {
+    SparkParticles()
+    {
+        particles.ReleaseTemplates();
+        file = MakeTempFolder("effects-shown") + "/spark.txt";
+        EXPECT_TRUE(WriteTextFile(file, "PARTICLE spark\nEND_PARTICLE\n"));
+        EXPECT_NE(particles.LoadTemplate(file.c_str()), nullptr);
+    }
+    ParticleManager particles;
+    std::string file;
+    ScopedGlobal<ParticleManager*> installed{TheParticles, &particles};
+};
+
+}  // namespace
+
+TEST(Effects, WithNoDrawingSideTheWorldsEffectsAreQuietlyIgnored)
+{
+    SparkParticles shown;
+    EffectHooks simulationsOwn;
+    ScopedGlobal<EffectHooks*> quiet(TheEffectHooks, &simulationsOwn);
+    Entity owner;
+    struct Case {
+        const char* what;
+        ParticleSystem* effect;
+    };
+    const Case cases[] = {
+        {"on an entity", StartEffect("spark", &owner, Vec3())},
+        {"put down", PlaceEffect("spark", Vec3())},
+        {"a work beam", StartWorkBeam("spark", &owner, Vec3(1.0f, 0.0f, 0.0f))},
+        {"over the level", StartLevelEffect("spark", LEVEL_EFFECT_GROUND_WEATHER)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.effect, nullptr) << c.what;
+    EXPECT_TRUE(StartEffectFromFile(shown.file.c_str(), nullptr)) << "a scene's effect file is not wanting";
+    StopEffectsOf(&owner);
+    ForgetEffectsOf(&owner);
+    StopEffectsNamed("spark");
+    AdvanceEffects();
+    ClearEffects();
+    EXPECT_FALSE(IsSeenOnScreen(Vec3(), 100.0f)) << "nothing is seen with no screen";
+    EXPECT_EQ(shown.particles.ActiveCount(), 0) << "nothing reached the particles";
+}
+
+TEST(Effects, WithTheDrawingSideTheWorldsEffectsAppearAndGo)
+{
+    SparkParticles shown;
+    ScopedGlobal<EffectHooks*> drawn(TheEffectHooks, DrawnEffectAnswers());
+    Entity owner;
+    ParticleSystem* weather = StartLevelEffect("spark", LEVEL_EFFECT_WEATHER_FRONT);
+    ASSERT_NE(weather, nullptr);
+    EXPECT_NE(weather->flags & PARTICLE_WEATHER_FRONT, 0u) << "weather stands in front of the view";
+    ParticleSystem* smoke = StartEffect("spark", &owner, Vec3());
+    const Vec3 at(1.0f, 2.0f, 3.0f);
+    ASSERT_TRUE(StartEffectFromFile(shown.file.c_str(), &at));
+    ASSERT_EQ(shown.particles.ActiveCount(), 3);
+    EXPECT_EQ(shown.particles.active.head->next->next->value->position, at) << "a scene's effect at its point";
+
+    StopEffectsNamed("SPARK");
+    EXPECT_NE(weather->flags & PARTICLE_STOP, 0u) << "stopped by its name, whatever its case";
+    ForgetEffectsOf(&owner);
+    EXPECT_EQ(EffectOwner(smoke), nullptr) << "a freed entity is followed no more";
+    ClearEffects();
+    EXPECT_EQ(shown.particles.ActiveCount(), 0) << "the level's end takes every effect";
 }

@@ -6,6 +6,7 @@
 // breeding grounds, and the items, units, buildings, primitives and jobs the game names. Every
 // unit can be made, every building stands on the footprint its script gives it. New content
 // is covered without new tests.
+#include "drawing/ProjectileDrawing.h"
 #include "host/Lexer.h"
 #include "host/Log.h"
 #include "host/System.h"
@@ -234,7 +235,7 @@ TEST_F(ShippedCatalogues, EveryIconSoundParticleSystemAndDecalShips)
 
     // What attacks show and sound like: the beams' frames, the stains and cracks they leave,
     // and the sounds of shots, beams, hits and bursts.
-    for (const char* path : ProjectileSystem::BEAM_TEXTURE_PATHS)
+    for (const char* path : BEAM_PICTURE_PATHS)
         EXPECT_GE(textures.FindEntry(FileName(path).c_str()), 0) << path;
     for (int kind = 0; kind < SPLAT_KIND_COUNT; ++kind)
         for (int stage = 0; stage < SplatPool::STAGES; ++stage)

@@ -9,6 +9,7 @@
 #include "host/AudioDevice.h"
 #include "mechanics/EventManager.h"
 #include "platform/SoundManager.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "tests/platform/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -410,7 +411,7 @@ TEST_F(TaskSteps, WhateverEndsAUnitAtItsWorkEndsItsBeamAndItsHum)
         ASSERT_TRUE(WriteTextFile(folder + "/" + beam + ".txt", "PARTICLE " + beam + "\nEND_PARTICLE\n"));
         ASSERT_NE(particles.LoadTemplate((folder + "/" + beam + ".txt").c_str()), nullptr);
     }
-    ScopedGlobal<ParticleManager*> installedParticles(TheScene.particles, &particles);
+    ScopedGlobal<ParticleManager*> installedParticles(TheParticles, &particles);
     auto beams = [&] {
         int live = 0;
         for (auto* node = particles.active.head; node; node = node->next) live += !(node->value->flags & PARTICLE_STOP);

@@ -4,6 +4,7 @@
 #include "world/WorldQueries.h"
 
 #include "mechanics/EventManager.h"
+#include "drawing/EffectDrawing.h"
 #include "render/ParticleManager.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/WorldTestSupport.h"
@@ -207,7 +208,7 @@ TEST_F(WorldQueries, AScanFlashesOverTheOreItFound)
     // A template placed far away: the flash must stand where the scan found the ore.
     ASSERT_TRUE(WriteTextFile(path, "PARTICLE scan_red\nPOSITION 90 90 90\nEND_PARTICLE\n"));
     ASSERT_NE(particles.LoadTemplate(path.c_str()), nullptr);
-    ScopedGlobal<ParticleManager*> scene(TheScene.particles, &particles);
+    ScopedGlobal<ParticleManager*> scene(TheParticles, &particles);
     ScanPulse(Vec3(), 10.0f);
     ASSERT_EQ(particles.ActiveCount(), 1);
     Vec3 origin = particles.active.head->value->Origin(), expected = ore->GetPosition() + Vec3(0.0f, 1.0f, 0.0f);
