@@ -9,11 +9,11 @@
 #include "mechanics/Replay.h"
 #include "mechanics/Scene.h"
 #include "mechanics/ScreenHooks.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
-#include "render/ViewFrustum.h"
 #include "world/Agent.h"
 #include "world/MissionHooks.h"
 
@@ -325,6 +325,6 @@ void EventManager::WarpOut()
     if (TheScene.particles) {
         if (ParticleSystem* warp = TheScene.particles->SpawnSystem("warp")) warp->offset = centre;
     }
-    bool seen = !Frustum || Frustum->ClassifyBox(centre - Vec3(3.0f, 3.0f, 3.0f), centre + Vec3(3.0f, 3.0f, 3.0f)) != 0;
+    const bool seen = TheViewHooks->InPicture(centre - Vec3(3.0f, 3.0f, 3.0f), centre + Vec3(3.0f, 3.0f, 3.0f));
     if (seen && SoundMgr) SoundMgr->PlaySound("warp");
 }

@@ -239,19 +239,12 @@ const std::set<std::string> StillDrawing = {
     "world/ItemCatalog.cpp",
     "world/ProjectileSystem.cpp",
     "world/UnitTypes.cpp",
-    "mechanics/CommandHandlers.cpp",
-    "mechanics/Commands.cpp",
     "mechanics/EventManager.cpp",
-    "mechanics/Game.cpp",
-    "mechanics/GameMechanics.cpp",
     "mechanics/GameMechanicsInit.cpp",
     "mechanics/Scene.cpp",
     "mechanics/SceneFactory.cpp",
-    "mechanics/SceneFile.cpp",
     "mechanics/SceneScripts.cpp",
-    "mechanics/Selection.cpp",
     "levelgen/Growth.cpp",
-    "levelgen/Population.cpp",
 };
 
 TEST(Floors, TheWorldNeedsNoDevice)
