@@ -9,7 +9,6 @@
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "render/TextureManager.h"
-#include "render/ViewFrustum.h"
 #include "world/Effects.h"
 #include "world/Entity.h"
 
@@ -155,13 +154,6 @@ public:
     void Clear() override
     {
         if (TheParticles) TheParticles->KillAll();
-    }
-
-    bool SeenOnScreen(const Vec3& point, float half) override
-    {
-        if (!Frustum) return false;
-        Vec3 extent(half, half, half);
-        return Frustum->ClassifyBox(point - extent, point + extent) != ViewFrustum::OUTSIDE;
     }
 
     void PaintSplat(Entity* splat, const char* colour, const char* normal) override

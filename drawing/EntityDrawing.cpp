@@ -11,6 +11,7 @@
 
 #include "host/EffectObject.h"
 #include "host/System.h"
+#include "drawing/GrowthDrawing.h"
 #include "levelgen/Growth.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"

@@ -291,6 +291,12 @@ bool AnyWaterInView()
 
 }  // namespace
 
+void DrawnGame::EndLevel()
+{
+    GameMechanics::EndLevel();
+    ForgetLevelEffectValues();
+}
+
 bool GroundFillsView(const Matrix& view, const Matrix& projection, const Vec3& groundMin, const Vec3& groundMax)
 {
     Matrix viewProjection, inverse;

@@ -38,6 +38,9 @@ public:
     bool CreateReflectionMap() override;
     // Draws and presents the whole in-game frame.
     void Render() override;
+    // The level's end; with it go the level's light, its shadow matrices and its ground's
+    // values: the front end and the next level draw as if none had been.
+    void EndLevel() override;
 };
 
 // Whether a heightfield spanning the box's xz rectangle, between its two heights, covers every

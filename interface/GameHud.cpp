@@ -172,6 +172,7 @@ void PlayerGame::EndLevelHud()
         TheEntityInfoGui->SetVisible(false);
     }
     if (TheInGameMenu) TheInGameMenu->HideAll();
+    if (cursorSprite) cursorSprite->SetTexCoords(0.0f, 0.0f, 0.25f, 0.25f);
 }
 
 void PlayerGame::CreateMessageLists()

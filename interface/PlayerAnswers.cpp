@@ -32,11 +32,18 @@
 #include "interface/ResultsScreen.h"
 #include "interface/SceneOverlays.h"
 #include "interface/UnitUpgrade.h"
+#include "interface/ViewAnswers.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/MissionStart.h"
 #include "mechanics/ReplayFile.h"
 #include "mechanics/ScreenHooks.h"
+#include "mechanics/Selection.h"
+#include "mechanics/ViewHooks.h"
+#include "platform/ConfigFile.h"
+#include "platform/UserFolders.h"
 #include "render/Font.h"
+#include "render/GraphicsDevice.h"
+#include "render/RenderStateCache.h"
 #include "render/Sprite.h"
 #include "terrain/ScanPulses.h"
 #include "tools/TerrainEditor.h"
@@ -46,6 +53,7 @@
 #include "world/Item.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -73,6 +81,9 @@ public:
     void ToggleInventory() override;
     void UndoTerrainEdit(bool redo) override;
     void ToggleDebugTools() override;
+    void SaveScreenshot() override;
+    void ToggleWireframe() override;
+    void ResetDevice() override;
     void HandleMouseOrders(GameMechanics& game, float dt) override;
     void HoldBagSlot(int slot) override;
     void SkillsChanged() override;
@@ -100,6 +111,7 @@ CombatHooks* CombatBefore = nullptr;
 ScreenHooks* ScreenBefore = nullptr;
 ScanHooks* ScanBefore = nullptr;
 EffectHooks* EffectsBefore = nullptr;
+ViewHooks* ViewBefore = nullptr;
 bool Installed = false;
 
 // The Scan button's faces on the command icons' sheet, and its tint while it waits.
@@ -116,10 +128,12 @@ void InstallPlayerAnswers()
     ScreenBefore = TheScreenHooks;
     ScanBefore = TheScanHooks;
     EffectsBefore = TheEffectHooks;
+    ViewBefore = TheViewHooks;
     TheCombatHooks = &CombatAnswers;
     TheScreenHooks = &ScreenAnswers;
     TheScanHooks = &ScanAnswers;
     TheEffectHooks = DrawnEffectAnswers();
+    TheViewHooks = &PlayerViewAnswers();
     Installed = true;
 }
 
@@ -130,6 +144,7 @@ void RemovePlayerAnswers()
     TheScreenHooks = ScreenBefore;
     TheScanHooks = ScanBefore;
     TheEffectHooks = EffectsBefore;
+    TheViewHooks = ViewBefore;
     Installed = false;
 }
 
@@ -234,6 +249,36 @@ void PlayerScreenAnswers::UndoTerrainEdit(bool redo)
 void PlayerScreenAnswers::ToggleDebugTools()
 {
     CmdDebugTest();
+}
+
+void PlayerScreenAnswers::SaveScreenshot()
+{
+    if (!Graphics || !Config) return;
+    char folder[512];
+    snprintf(folder, sizeof folder, "%s/screenshots", UserFolder);
+    FileStatus status;
+    if (GetFileStatus(folder, status) != 0 && !CreateFolder(folder)) {
+        char text[600];
+        snprintf(text, sizeof text, "WARNING: Failed to create screenshot directory %s", folder);
+        ShowMessageBox("WARNING", text);
+        return;
+    }
+    static int counter = 0;
+    char when[64];
+    FormatLocalTime(when, sizeof when, "%B_%d_%Y_%H_%M", time(nullptr));
+    char path[700];
+    MakeScreenshotName(path, sizeof path, folder, when, Config->screenshotFormat, &counter);
+    Graphics->SaveScreenshot(path, Config->width, Config->height);
+}
+
+void PlayerScreenAnswers::ToggleWireframe()
+{
+    RenderStates.wireframe = !RenderStates.wireframe;
+}
+
+void PlayerScreenAnswers::ResetDevice()
+{
+    if (Graphics) Graphics->ResetDevice();
 }
 
 void PlayerScanAnswers::ScanStarted()

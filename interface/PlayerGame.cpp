@@ -77,6 +77,29 @@ PlayerGame::~PlayerGame()
         delete *label;
         *label = nullptr;
     }
+    // The labels are gone: the cursor and the fonts they were drawn with follow.
+    delete cursorSprite;
+    cursorSprite = nullptr;
+    for (Font*& font : fonts) {
+        delete font;
+        font = nullptr;
+    }
+    delete loadingFont;
+    loadingFont = nullptr;
+    delete logoFont;
+    logoFont = nullptr;
+}
+
+void PlayerGame::CreateTitleFonts()
+{
+    if (!Config || loadingFont) return;
+    float scale = Config->height / 768.0f;
+    loadingFont = new Font("gui");
+    loadingFont->Load(Config->fonts[FONT_LARGE].face, (int)(Config->fonts[FONT_LARGE].size * scale) + 1, 0);
+    logoFont = new Font("gui");
+    logoFont->Load(Config->fonts[FONT_LARGE].face, (int)(Config->fonts[FONT_LARGE].size * 2.5f * scale) + 1, 1);
+    logoFont->SetShadow(true);
+    logoFont->SetSize(2, 2);
 }
 
 bool PlayerGame::CreateBaseHud()

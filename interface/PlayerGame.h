@@ -30,6 +30,7 @@ public:
     void UpdateHud() override;
     void UpdateStatusLabels(bool playing) override;
     void UpdateMessages(float dt, bool floating) override;
+    void CreateTitleFonts() override;
 
 protected:
     void EndLevelHud() override;

@@ -2,7 +2,6 @@
 // drawing. The placing itself is GrowthPlacement.cpp.
 #include "levelgen/Growth.h"
 
-#include "host/GfxTypes.h"
 #include "host/Log.h"
 #include "host/Random.h"
 #include "host/System.h"
@@ -10,11 +9,8 @@
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
 #include "platform/ConfigFile.h"
-#include "render/GraphicsDevice.h"
-#include "render/Camera.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
-#include "render/RenderStateCache.h"
 #include "terrain/Terrain.h"
 #include "world/CatalogueScript.h"
 #include "world/Grid.h"
@@ -329,34 +325,6 @@ void RebuildMergedMeshes(GrowthInstance* instance)
         Vec3Minimize(&instance->boundsMin, &instance->boundsMin, &m.mesh->boundsMin);
         Vec3Maximize(&instance->boundsMax, &instance->boundsMax, &m.mesh->boundsMax);
     }
-}
-
-void DrawAll(int pass, bool draw)
-{
-    if (!draw || !TheGrowthDB) return;
-    const bool detail = !Config || Config->terrainDetail;
-    // The merged meshes hold their objects where they stand in the world.
-    MatrixIdentity(&WorldMatrix);
-    MeshRenderPosition = Vec3();
-    if (Graphics) Graphics->SetTransform(TS_WORLD, &WorldMatrix);
-    for (GrowthInstance* instance : TheGrowthDB->instances) {
-        if (!detail && instance->definition && instance->definition->algorithm == GROWTH_GRASS) continue;
-        for (GrowthInstance::Merged& m : instance->merged) m.mesh->Render(pass, false);
-    }
-    if (pass != 0) return;
-    GrowthInstance* selected = TheGrowthDB->selected;
-    Entity* cube = GrowthMarkerShown && selected ? TheScene.FindPrimitive("cube") : nullptr;
-    if (cube && cube->mesh) {
-        MatrixTranslation(&WorldMatrix, selected->centre.x, selected->centre.y, selected->centre.z);
-        MeshRenderPosition = selected->centre;
-        if (Graphics) Graphics->SetTransform(TS_WORLD, &WorldMatrix);
-        cube->mesh->Render(pass, false);
-    }
-    RenderStates.SetRenderState(RS_ALPHABLENDENABLE, 0);
-    RenderStates.SetRenderState(RS_ALPHATESTENABLE, 0);
-    RenderStates.SetRenderState(RS_SRCBLEND, BLEND_ONE);
-    RenderStates.SetRenderState(RS_DESTBLEND, BLEND_ZERO);
-    RenderStates.SetRenderState(RS_ZWRITEENABLE, 1);
 }
 
 }  // namespace Growth

@@ -165,8 +165,6 @@ bool PlaceObject(GrowthInstance* instance);
 // The same with the named definition's meshes, into the selected instance; false without one
 // or for a name of no definition.
 bool PlaceObjectByName(const char* name);
-// Every instance's merged meshes for the pass; GRASS instances only with terrain detail on.
-void DrawAll(int pass, bool draw);
 }  // namespace Growth
 
 // Growth placement (GrowthPlacement.cpp). Cells are given in map coordinates (the level map

@@ -13,9 +13,9 @@
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Objectives.h"
 #include "mechanics/Scene.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/Files.h"
 #include "platform/MathUtil.h"
-#include "render/Camera.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
 #include "world/BuildItem.h"
@@ -278,15 +278,15 @@ void PlaceBridges(const LevelGenerator& layout)
     }
 }
 
+// The level opens looking down on the map's middle from the south.
 void ResetCamera()
 {
-    Camera& camera = GameCamera;
-    camera.SetFollow(false, false);
-    camera.eye = Vec3(0.0f, 40.5f, 40.5f);
-    camera.yaw = PI;
-    camera.pitch = -1.0471975803375244f;
-    camera.distance = 43.14967727661133f;
-    DirectionFromAngles(camera.pitch, camera.yaw, &camera.direction);
+    LevelView view;
+    view.eye = Vec3(0.0f, 40.5f, 40.5f);
+    view.yaw = PI;
+    view.pitch = -1.0471975803375244f;
+    view.distance = 43.14967727661133f;
+    TheViewHooks->OpenView(view);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "mechanics/OrderQueue.h"
 #include "mechanics/Scene.h"
 #include "mechanics/ScreenHooks.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
-#include "render/Camera.h"
 #include "terrain/Minimap.h"
 #include "terrain/ScanPulses.h"
 #include "terrain/Terrain.h"
@@ -240,8 +240,7 @@ void CmdGotoAlert()
     const PingList& pings = TheMinimap.pings;
     if (pings.lastAlertFrame <= 0 || FrameTimer.GetFrameCount() - pings.lastAlertFrame >= ALERT_FRAMES) return;
     const Vec3 look = pings.lastAlertPosition;
-    GameCamera.eye = look - GameCamera.direction * GameCamera.distance;
-    GameCamera.KeepInBounds();
+    TheViewHooks->LookAt(look, 0.0f);
 }
 
 void CmdToggleMinimap() { MinimapShown = !MinimapShown; }

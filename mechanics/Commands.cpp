@@ -9,20 +9,16 @@
 #include "mechanics/Replay.h"
 #include "mechanics/ScreenHooks.h"
 #include "mechanics/Selection.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
 #include "platform/Hotkeys.h"
 #include "platform/StringTable.h"
 #include "platform/Timer.h"
-#include "platform/UserFolders.h"
 #include "render/Animation.h"
-#include "render/Camera.h"
-#include "render/GraphicsDevice.h"
-#include "render/RenderStateCache.h"
 #include "world/Agent.h"
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 float GameSpeed = 1.0f;
 
@@ -70,22 +66,7 @@ void CmdSlot()
 
 void CmdPrintScreen()
 {
-    if (!Graphics || !Config) return;
-    char folder[512];
-    snprintf(folder, sizeof folder, "%s/screenshots", UserFolder);
-    FileStatus status;
-    if (GetFileStatus(folder, status) != 0 && !CreateFolder(folder)) {
-        char text[600];
-        snprintf(text, sizeof text, "WARNING: Failed to create screenshot directory %s", folder);
-        ShowMessageBox("WARNING", text);
-        return;
-    }
-    static int counter = 0;
-    char when[64];
-    FormatLocalTime(when, sizeof when, "%B_%d_%Y_%H_%M", time(nullptr));
-    char path[700];
-    MakeScreenshotName(path, sizeof path, folder, when, Config->screenshotFormat, &counter);
-    Graphics->SaveScreenshot(path, Config->width, Config->height);
+    if (TheScreenHooks) TheScreenHooks->SaveScreenshot();
 }
 
 void CmdEditorUndo()
@@ -110,12 +91,12 @@ void CmdSmoothTimer()
 
 void CmdWireframe()
 {
-    if (Debugging()) RenderStates.wireframe = !RenderStates.wireframe;
+    if (Debugging() && TheScreenHooks) TheScreenHooks->ToggleWireframe();
 }
 
 void CmdResetDevice()
 {
-    if (Debugging() && Graphics) Graphics->ResetDevice();
+    if (Debugging() && TheScreenHooks) TheScreenHooks->ResetDevice();
 }
 
 // In play the speed changes at the next tick, as an order of the player's.
@@ -152,12 +133,12 @@ void CmdDecSpeed()
 
 void CmdTrackPlayer()
 {
-    if (Playing()) GameCamera.SetFollow(!GameCamera.follow, true);
+    if (Playing()) TheViewHooks->ToggleFollow();
 }
 
 void CmdResetCamera()
 {
-    if (Playing()) GameCamera.ResetOrientation();
+    if (Playing()) TheViewHooks->ResetOrientation();
 }
 
 void CmdToggleHealthBars()

@@ -9,6 +9,7 @@
 #include "mechanics/Replay.h"
 #include "mechanics/Scene.h"
 #include "mechanics/ScreenHooks.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
 #include "world/Agent.h"
@@ -321,5 +322,6 @@ void EventManager::WarpOut()
     }
     trader->LeaveGridCell();
     StartEffect("warp", nullptr, centre);
-    if (IsSeenOnScreen(centre, 3.0f) && SoundMgr) SoundMgr->PlaySound("warp");
+    const bool seen = TheViewHooks->InPicture(centre - Vec3(3.0f, 3.0f, 3.0f), centre + Vec3(3.0f, 3.0f, 3.0f));
+    if (seen && SoundMgr) SoundMgr->PlaySound("warp");
 }

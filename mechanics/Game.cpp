@@ -7,12 +7,10 @@
 #include "host/Log.h"
 #include "host/System.h"
 #include "mechanics/Scene.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
 #include "platform/InputState.h"
 #include "platform/MathUtil.h"
-#include "render/Camera.h"
-#include "render/Font.h"
-#include "render/Sprite.h"
 
 bool PostProcessing = true;
 bool Wireframe = false;
@@ -30,17 +28,8 @@ Game::Game()
     CopyText(classLabel, sizeof classLabel, "Game");
 }
 
-// The labels are the player's game's and gone by now; the cursor and the fonts are drawn with
-// the renderer alone and go with the base.
-Game::~Game()
-{
-    delete cursorSprite;
-    cursorSprite = nullptr;
-    for (Font*& font : fonts) {
-        delete font;
-        font = nullptr;
-    }
-}
+// The cursor, the fonts and the labels are the player's game's, and gone with it.
+Game::~Game() = default;
 
 void Game::SetLevelName(const char* name)
 {
@@ -57,7 +46,6 @@ void Game::ClearLevelName()
 bool Game::Start()
 {
     if (!CreateHud()) return false;
-    GameCamera.SetMode(2);
     state = GAME_STATE_PLAYING;
     if (!InitGeometry(Config ? Config->scenefile : "none")) return false;
     // The minimap's fog-of-war targets come with the minimap.
@@ -92,7 +80,7 @@ bool Game::InitGeometry(const char*)
 bool GetScreenRay(int x, int y, Vec3* origin, Vec3* direction)
 {
     Vec3 nearPoint, farPoint;
-    if (!origin || !direction || !BuildPickRay((float)x, (float)y, &nearPoint, &farPoint)) return false;
+    if (!origin || !direction || !TheViewHooks->ScreenRay((float)x, (float)y, &nearPoint, &farPoint)) return false;
     *origin = nearPoint;
     Vec3 along = farPoint - nearPoint;
     Vec3Normalize(direction, &along);

@@ -73,7 +73,7 @@ public:
     // Draws and presents the whole in-game frame; nothing without a picture.
     virtual void Render() {}
 
-    // The plain game's start: the HUD, the camera, play, and the first level's loads.
+    // The plain game's start: the HUD, play, and the first level's loads.
     bool Start();
     void SetLevelName(const char* name);
     void ClearLevelName();

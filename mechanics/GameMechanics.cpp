@@ -18,11 +18,7 @@
 #include "platform/PackageFile.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
-#include "render/Font.h"
-#include "render/Effect.h"
-#include "render/GraphicsDevice.h"
 #include "render/MeshLibrary.h"
-#include "render/Sprite.h"
 #include "terrain/SplatPool.h"
 #include "terrain/Minimap.h"
 #include "terrain/Terrain.h"
@@ -78,8 +74,6 @@ GameMechanics::~GameMechanics()
     delete walkRound;
     delete pathPool;
     delete grid;
-    delete loadingFont;
-    delete logoFont;
     if (TheProjectiles == projectiles) TheProjectiles = nullptr;
     if (TheSplats == splats) TheSplats = nullptr;
     delete projectiles;
@@ -131,7 +125,6 @@ void GameMechanics::EndLevel()
     if (buildItems) buildItems->ClearCurrent();
     flagEntity = nullptr;
     hoveredEntity = nullptr;
-    if (cursorSprite) cursorSprite->SetTexCoords(0.0f, 0.0f, 0.25f, 0.25f);
     for (float& channel : cursorColour) channel = 1.0f;
     commandMode = commandArgument = 0;
 
@@ -183,9 +176,6 @@ void GameMechanics::EndLevel()
     ClearMessages();
     StopCameraShake();
     if (grid) grid->ResetCells();
-    // The level's light, its shadow matrices and its ground's values go with it: the front end
-    // and the next level draw as if none had been.
-    ForgetLevelEffectValues();
     SealWorld(false);
 }
 

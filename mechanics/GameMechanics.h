@@ -226,9 +226,11 @@ public:
     int commandMode = 0;
     int commandArgument = 0;
 
-    // The font of the "Loading..." text and of the game's title on the front end.
+    // The font of the "Loading..." text and of the game's title on the front end: made by the
+    // player's game at start-up, after the HUD; none without a screen.
     Font* loadingFont = nullptr;
     Font* logoFont = nullptr;
+    virtual void CreateTitleFonts() {}
     bool commandsRegistered = false;
     // The level's map grid: 128 x 128 cells of 2.5 units, made with the game object.
     Grid* grid = nullptr;

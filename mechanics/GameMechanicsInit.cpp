@@ -18,12 +18,11 @@
 #include "mechanics/Replay.h"
 #include "mechanics/Scene.h"
 #include "mechanics/ScreenHooks.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
 #include "platform/InputState.h"
 #include "platform/RandomUtil.h"
 #include "render/Animation.h"
-#include "render/Camera.h"
-#include "render/Font.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
 #include "terrain/Environment.h"
@@ -72,9 +71,7 @@ void LookAtBuilder(bool saved)
     if (saved && (builder->flags & ENTITY_AGENT) && !static_cast<Agent*>(builder)->IsAirUnit() && TheTerrain.created)
         centre.y = TheTerrain.GetHeight(centre);
     if (builder->mesh) centre.y += (builder->mesh->boundsMax.y - builder->mesh->boundsMin.y) * 0.5f * builder->scale;
-    GameCamera.distance = BUILDER_CAMERA_DISTANCE;
-    GameCamera.eye = centre - GameCamera.direction * BUILDER_CAMERA_DISTANCE;
-    GameCamera.KeepInBounds();
+    TheViewHooks->LookAt(centre, BUILDER_CAMERA_DISTANCE);
 }
 
 }  // namespace
@@ -130,21 +127,12 @@ bool GameMechanics::Init()
             }
             if (!CreateHud()) return false;
         }
-        if (Config && !loadingFont) {
-            float scale = Config->height / 768.0f;
-            loadingFont = new Font("gui");
-            loadingFont->Load(Config->fonts[FONT_LARGE].face, (int)(Config->fonts[FONT_LARGE].size * scale) + 1, 0);
-            logoFont = new Font("gui");
-            logoFont->Load(Config->fonts[FONT_LARGE].face, (int)(Config->fonts[FONT_LARGE].size * 2.5f * scale) + 1, 1);
-            logoFont->SetShadow(true);
-            logoFont->SetSize(2, 2);
-        }
+        CreateTitleFonts();
         if (state != GAME_STATE_PLAYING) return true;
     }
 
     if (!started) {
         // The first level of the run loads what every later one shares.
-        GameCamera.SetMode(Camera::MODE_ORBIT);
         CreateCatalogues();
         if (!TheGrowthDB) {
             growth = new GrowthDB();
@@ -214,7 +202,7 @@ bool GameMechanics::Init()
     TheSplats = splats;
     if (TheScreenHooks) TheScreenHooks->ShowObjectives(true);
 
-    GameCamera.Update(0.0f);
+    TheViewHooks->SettleView();
     // A saved level opens on the view it was saved with.
     if (!(TheScene.sceneFlags & SCENE_CAMERA_PLACED)) LookAtBuilder(levelNamed);
     if (Input.mouse && Config) {

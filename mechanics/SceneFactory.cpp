@@ -8,7 +8,6 @@
 #include "mechanics/GameMechanics.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
-#include "render/TextureManager.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/BuildItem.h"
@@ -80,10 +79,7 @@ void AttachMesh(Agent* agent, IndexedMesh* mesh, const char* name, const char* b
 
 void SetMeshTexture(IndexedMesh* mesh, const char* texture)
 {
-    if (!mesh) return;
-    for (MeshMaterial& material : mesh->materials) CopyText(material.textureName, sizeof material.textureName, texture);
-    if (!Textures) return;
-    for (SubMesh& sub : mesh->subMeshes) sub.diffuseTexture = Textures->GetTexture(texture);
+    if (mesh) mesh->SetDiffuseTexture(texture);
 }
 
 Agent* Scene::CreateAgent(const char* typeName, bool add)

@@ -13,11 +13,11 @@
 #include "mechanics/Objectives.h"
 #include "campaign/MissionRecord.h"
 #include "campaign/PlayerProfile.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/ExactFloat.h"
 #include "platform/Files.h"
 #include "platform/RandomUtil.h"
 #include "platform/UserFolders.h"
-#include "render/Camera.h"
 #include "terrain/Minimap.h"
 #include "terrain/ScanPulses.h"
 #include "world/Agent.h"
@@ -65,8 +65,9 @@ void WriteHeader(FILE* file)
 void WriteCamera(FILE* file)
 {
     // The view as the player left it, angles in degrees.
-    fprintf(file, "Camera    %.1f  %.1f  %.1f   %.1f  %.1f\n", GameCamera.eye.x, GameCamera.eye.y, GameCamera.eye.z,
-            GameCamera.yaw * DEGREES_PER_RADIAN, GameCamera.pitch * DEGREES_PER_RADIAN);
+    const LevelView view = TheViewHooks->CurrentView();
+    fprintf(file, "Camera    %.1f  %.1f  %.1f   %.1f  %.1f\n", view.eye.x, view.eye.y, view.eye.z,
+            view.yaw * DEGREES_PER_RADIAN, view.pitch * DEGREES_PER_RADIAN);
 }
 
 void WriteRig(FILE* file, Agent* rig, bool withView)

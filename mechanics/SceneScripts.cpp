@@ -25,7 +25,7 @@
 #include "mechanics/EventManager.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Objectives.h"
-#include "render/Camera.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/Files.h"
 #include "platform/SoundManager.h"
 #include "render/Animation.h"
@@ -814,13 +814,7 @@ void ReadCamera(SceneReader& r)
 {
     float x = 0.0f, y = 0.0f, z = 0.0f, yaw = 0.0f, pitch = 0.0f;
     if (!(r.Float(&x) && r.Float(&y) && r.Float(&z) && r.Float(&yaw) && r.Float(&pitch))) return;
-    GameCamera.eye = Vec3(x, y, z);
-    GameCamera.yaw = yaw * 0.0174532924f;
-    GameCamera.pitch = pitch * 0.0174532924f;
-    GameCamera.ClampPitch();
-    GameCamera.UpdateDirection();
-    // The orbit distance is measured again from the eye read.
-    GameCamera.distanceMeasured = false;
+    TheViewHooks->PlaceView(Vec3(x, y, z), yaw * 0.0174532924f, pitch * 0.0174532924f);
     r.scene.sceneFlags |= SCENE_CAMERA_PLACED;
 }
 

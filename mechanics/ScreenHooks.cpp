@@ -101,6 +101,12 @@ void ScreenHooks::UndoTerrainEdit(bool) {}
 
 void ScreenHooks::ToggleDebugTools() {}
 
+void ScreenHooks::SaveScreenshot() {}
+
+void ScreenHooks::ToggleWireframe() {}
+
+void ScreenHooks::ResetDevice() {}
+
 void ScreenHooks::HandleMouseOrders(GameMechanics&, float) {}
 
 void ScreenHooks::HoldBagSlot(int) {}

@@ -75,6 +75,11 @@ public:
     virtual void UndoTerrainEdit(bool redo);
     // The developer's tool bar and debug text shown when hidden, hidden when shown.
     virtual void ToggleDebugTools();
+    // The screen's own keys: the picture on the screen saved into the player's screenshots, and
+    // the developer's wireframe drawing and new device. Nothing without a screen.
+    virtual void SaveScreenshot();
+    virtual void ToggleWireframe();
+    virtual void ResetDevice();
 
     // The hand's frame: the mouse over the level turned into orders (none without screens).
     virtual void HandleMouseOrders(GameMechanics& game, float dt);

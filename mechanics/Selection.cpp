@@ -7,11 +7,11 @@
 #include "host/System.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
 #include "platform/InputState.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
-#include "render/Camera.h"
 #include "render/IndexedMesh.h"
 #include "terrain/ScanPulses.h"
 #include "world/Entity.h"
@@ -72,7 +72,7 @@ void MarkSelected(Entity* entity)
 // must not hang on which frames were drawn.
 bool SeenOnScreen(Entity* entity, float minX, float minY, float maxX, float maxY)
 {
-    const float depth = ProjectToScreen(entity->GetPosition()).z;
+    const float depth = TheViewHooks->ToScreen(entity->GetPosition()).z;
     const float width = Config && Config->width > 0 ? float(Config->width) : 1024.0f;
     const float height = Config && Config->height > 0 ? float(Config->height) : 768.0f;
     return depth > 0.0f && depth < 1.0f && minX < width && minY < height && maxX >= 0.0f && maxY >= 0.0f &&
@@ -138,7 +138,7 @@ bool GameMechanics::GetScreenBox(Entity* entity, float* minX, float* minY, float
     *maxX = *maxY = -10000.0f;
     const Vec3 base = entity->GetPosition();
     auto widen = [&](const Vec3& point) {
-        const Vec3 screen = ProjectToScreen(point);
+        const Vec3 screen = TheViewHooks->ToScreen(point);
         *minX = std::min(*minX, screen.x);
         *minY = std::min(*minY, screen.y);
         *maxX = std::max(*maxX, screen.x);
@@ -299,11 +299,7 @@ void GameMechanics::CenterCameraOnEntity(Entity* entity)
     if (!entity || (entity->flags & ENTITY_DEAD) || !entity->mesh) return;
     Vec3 look = entity->GetPosition();
     look.y += (entity->mesh->boundsMax.y - entity->mesh->boundsMin.y) * 0.5f * entity->scale;
-    GameCamera.target = look;
-    GameCamera.eye = Vec3(look.x - GameCamera.direction.x * GameCamera.distance,
-                          look.y - GameCamera.direction.y * GameCamera.distance,
-                          look.z - GameCamera.direction.z * GameCamera.distance);
-    GameCamera.KeepInBounds();
+    TheViewHooks->LookAt(look, 0.0f);
 }
 
 void GameMechanics::WriteControlGroups(Entity* entity, FILE* file)

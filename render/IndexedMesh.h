@@ -318,6 +318,9 @@ public:
     // texture name first. Sets MESH_BUILT; false, with it clear, when the data cannot be drawn
     // or a buffer could not be made.
     bool BuildBuffers(const char* textureOverride, bool dynamic);
+    // Every material takes the texture of that name, and the sub-meshes draw with it from now on
+    // (with the texture manager there to give it).
+    void SetDiffuseTexture(const char* texture);
     // Turns this mesh into a copy of source that shares its geometry and animations, with
     // its own materials, joints, pose and sub-meshes, named "<base name>_clone". The copy is
     // listed in the mesh library's cloned list while it lives.

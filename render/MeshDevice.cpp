@@ -183,6 +183,13 @@ void ReleaseMeshVertexDeclaration()
 
 // ---- Materials
 
+void IndexedMesh::SetDiffuseTexture(const char* texture)
+{
+    for (MeshMaterial& material : materials) CopyText(material.textureName, sizeof material.textureName, texture);
+    if (!Textures) return;
+    for (SubMesh& sub : subMeshes) sub.diffuseTexture = Textures->GetTexture(texture);
+}
+
 void IndexedMesh::BindMaterial(int i)
 {
     MeshMaterial& material = materials[i];

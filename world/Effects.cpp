@@ -56,10 +56,6 @@ void EffectHooks::Advance() {}
 
 void EffectHooks::Clear() {}
 
-bool EffectHooks::SeenOnScreen(const Vec3&, float)
-{
-    return false;
-}
 
 void EffectHooks::PaintSplat(Entity*, const char*, const char*) {}
 
@@ -155,10 +151,6 @@ void ClearEffects()
     TheEffectHooks->Clear();
 }
 
-bool IsSeenOnScreen(const Vec3& point, float half)
-{
-    return TheEffectHooks->SeenOnScreen(point, half);
-}
 
 void PaintSplat(Entity* splat, const char* colour, const char* normal)
 {

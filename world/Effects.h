@@ -54,9 +54,6 @@ public:
     virtual const char* Name(const ParticleSystem* effect);
     virtual void Advance();
     virtual void Clear();
-    // Whether a box around the point is in the picture: what only the player notices (a
-    // sound) happens where it is seen. Nothing is, with no screen.
-    virtual bool SeenOnScreen(const Vec3& point, float half);
     // A ground splat takes other pictures (a fuel vent running low).
     virtual void PaintSplat(Entity* splat, const char* colour, const char* normal);
 };
@@ -98,7 +95,5 @@ void AdvanceEffects();
 // Every effect gone at once (the level ends, a mission starts); handles the world still holds
 // may be given to the next effects started.
 void ClearEffects();
-// Whether what happens in a box around the point is in the player's picture.
-bool IsSeenOnScreen(const Vec3& point, float half);
 // A ground splat takes the pictures of these files.
 void PaintSplat(Entity* splat, const char* colour, const char* normal);

@@ -6,6 +6,7 @@
 #include "host/SteadyMath.h"
 #include "mechanics/Game.h"
 #include "mechanics/Scene.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/MathUtil.h"
 #include "platform/SoundManager.h"
 #include "render/Animation.h"
@@ -343,7 +344,9 @@ bool ProjectileSystem::HitTest(Projectile* p, Entity* entity, bool)
 void ProjectileSystem::Burst(Projectile* p)
 {
     if (p->explosionKind != EXPLOSION_SMASH) SpawnAt("exploring", p->position);
-    if (IsSeenOnScreen(p->position, 3.5f)) Play("explo");
+    // Heard where it is seen.
+    const Vec3 reach(3.5f, 3.5f, 3.5f);
+    if (TheViewHooks->InPicture(p->position - reach, p->position + reach)) Play("explo");
     Entity* shooter = p->shooter.Get();
     // The target the shell struck has had its share: the burst is for those around it.
     Entity* struck = p->targetHit ? p->target.Get() : nullptr;

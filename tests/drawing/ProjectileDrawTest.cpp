@@ -5,6 +5,7 @@
 #include "drawing/TerrainDrawing.h"
 #include "host/GfxDevice.h"
 #include "host/Random.h"
+#include "platform/PackageFile.h"
 #include "platform/RandomUtil.h"
 #include "mechanics/Scene.h"
 #include "render/Camera.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -62,6 +64,18 @@ ViewFrustum LookFrom(const Vec3& eye, const Vec3& target, float aspect)
 }
 
 }  // namespace
+
+// Every frame of the beams' pictures ships in the textures' package.
+TEST(ProjectileDraw, EveryBeamPictureShips)
+{
+    PackageFile textures;
+    ASSERT_TRUE(textures.Open("data/textures.pkb", false));
+    for (const char* path : BEAM_PICTURE_PATHS) {
+        const std::string name(path);
+        const size_t slash = name.find_last_of("/\\");
+        EXPECT_GE(textures.FindEntry((slash == std::string::npos ? name : name.substr(slash + 1)).c_str()), 0) << path;
+    }
+}
 
 TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
 {

@@ -202,6 +202,8 @@ protected:
         LookAt(GameCamera.eye, Vec3(-40.0f, 0.0f, 55.0f));
     }
 
+    // The player's camera, which these tests turn and the level moves, as it was before them.
+    ScopedGlobal<Camera> camera{GameCamera, GameCamera};
     PlayerGame game;
     ScopedGlobal<GameMechanics*> current{TheGame, &game};
     std::vector<int> kinds;

@@ -311,18 +311,7 @@ const std::set<std::string> StillDrawing = {
     "terrain/TerrainRender.cpp",
     "terrain/TextureLock.h",
     "terrain/Water.cpp",
-    "mechanics/CommandHandlers.cpp",
-    "mechanics/Commands.cpp",
-    "mechanics/Game.cpp",
-    "mechanics/GameMechanics.cpp",
-    "mechanics/GameMechanicsInit.cpp",
     "mechanics/Scene.cpp",
-    "mechanics/SceneFactory.cpp",
-    "mechanics/SceneFile.cpp",
-    "mechanics/SceneScripts.cpp",
-    "mechanics/Selection.cpp",
-    "levelgen/Growth.cpp",
-    "levelgen/Population.cpp",
 };
 
 TEST(Floors, TheWorldNeedsNoDevice)

@@ -5,6 +5,7 @@
 #include "campaign/Galaxy.h"
 #include "mechanics/ReplayFile.h"
 #include "mechanics/ScreenHooks.h"
+#include "mechanics/ViewHooks.h"
 #include "terrain/ScanPulses.h"
 #include "world/AgentCombat.h"
 #include "world/Item.h"
@@ -20,7 +21,8 @@ namespace {
 bool SimulationsOwn()
 {
     return typeid(*TheCombatHooks) == typeid(CombatHooks) && typeid(*TheItemHooks) == typeid(ItemHooks) &&
-           typeid(*TheScreenHooks) == typeid(ScreenHooks) && typeid(*TheScanHooks) == typeid(ScanHooks);
+           typeid(*TheScreenHooks) == typeid(ScreenHooks) && typeid(*TheScanHooks) == typeid(ScanHooks) &&
+           typeid(*TheViewHooks) == typeid(ViewHooks);
 }
 
 TEST(PlayerAnswers, GoInOnceAndPutBackWhatWasThere)

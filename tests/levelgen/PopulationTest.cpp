@@ -5,9 +5,9 @@
 // what its scene does not bring back.
 #include "campaign/MissionCatalogue.h"
 #include "host/Log.h"
+#include "mechanics/ViewHooks.h"
 #include "platform/StringTable.h"
 #include "render/AnimLibrary.h"
-#include "render/Camera.h"
 #include "render/IndexedMesh.h"
 #include "world/CatalogueScript.h"
 #include "tests/levelgen/PopulationTestSupport.h"
@@ -99,10 +99,11 @@ TEST_F(ShippedPopulationTest, EveryEnvironmentIsFilledWithoutAWarning)
         EXPECT_STREQ(end->actions[0]->text, "<generic_end>");
         EXPECT_TRUE(end->flags & MISSION_EVENT_ENABLED);
         // The camera starts over the level's middle, looking down at it.
-        EXPECT_FALSE(GameCamera.follow);
-        EXPECT_EQ(GameCamera.eye, Vec3(0.0f, 40.5f, 40.5f));
-        EXPECT_FLOAT_EQ(GameCamera.pitch, -1.0471975803375244f);
-        EXPECT_FLOAT_EQ(GameCamera.distance, 43.14967727661133f);
+        const LevelView view = TheViewHooks->CurrentView();
+        EXPECT_FALSE(view.follow);
+        EXPECT_EQ(view.eye, Vec3(0.0f, 40.5f, 40.5f));
+        EXPECT_FLOAT_EQ(view.pitch, -1.0471975803375244f);
+        EXPECT_FLOAT_EQ(view.distance, 43.14967727661133f);
         EXPECT_STRNE(DescriptionText("<generic_end>"), DescriptionText("<unknown>"));
 
         // Forests and grass at the junctions, then the environment's trees once grown.

@@ -2,11 +2,11 @@
 // level, a base with something of every kind, and a save that once lost its buildings. A save
 // of every kind damaged at random never breaks the reader or the next save; the lines of
 // hand-made level files reach what they name.
+#include "mechanics/ViewHooks.h"
 #include "platform/Timer.h"
 #include "host/Random.h"
 #include "levelgen/Growth.h"
 #include "mechanics/Selection.h"
-#include "render/Camera.h"
 #include "tests/levelgen/PopulationTestSupport.h"
 #include "world/Item.h"
 #include "world/ProjectileSystem.h"
@@ -28,7 +28,8 @@ constexpr const char* ROUND_TRIP_ENVIRONMENTS[] = {"forest", "desert"};
 
 TEST_F(ShippedPopulationTest, ASavedLevelReadsBackToTheSameFile)
 {
-    ScopedGlobal<Camera> camera(GameCamera, GameCamera);
+    ViewHooks view;
+    ScopedGlobal<ViewHooks*> views(TheViewHooks, &view);
     for (const char* environment : ROUND_TRIP_ENVIRONMENTS) {
         SCOPED_TRACE(environment);
         Agent* rig = game.agentTypes->TakeFreeAgent();
@@ -36,9 +37,7 @@ TEST_F(ShippedPopulationTest, ASavedLevelReadsBackToTheSameFile)
         maps.rig = rig;
         MissionRecord* mission = Mission(environment, 3);
         Populate(*mission, 11, false);
-        GameCamera.eye = Vec3(210.5f, 60.0f, 180.25f);
-        GameCamera.yaw = 2.0f;
-        GameCamera.pitch = -1.0f;
+        view.PlaceView(Vec3(210.5f, 60.0f, 180.25f), 2.0f, -1.0f);
         rig->yaw = 30.0f;
 
         std::string folder = MakeTempFolder("roundtrip");
@@ -57,8 +56,7 @@ TEST_F(ShippedPopulationTest, ASavedLevelReadsBackToTheSameFile)
         rig->flags |= ENTITY_PLAYER;
         rig->alignment = ALIGN_PLAYER;
         ASSERT_NE(TheScene.AddEntity(rig), nullptr);
-        GameCamera.eye = Vec3();
-        GameCamera.yaw = 0.0f;
+        view.PlaceView(Vec3(), 0.0f, -1.0f);
         LogCaptureBegin();
         ASSERT_TRUE(TheScene.ReadSceneFile(first.c_str()));
         TheScene.ResolveLinks();
@@ -68,7 +66,7 @@ TEST_F(ShippedPopulationTest, ASavedLevelReadsBackToTheSameFile)
         EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
         EXPECT_EQ(CountAgents(), agents);
         EXPECT_FLOAT_EQ(rig->yaw, 30.0f);
-        EXPECT_NEAR(GameCamera.yaw, 2.0f, 1e-3f);
+        EXPECT_NEAR(view.CurrentView().yaw, 2.0f, 1e-3f);
 
         ASSERT_TRUE(TheScene.WriteSceneFile(second.c_str()));
         EXPECT_EQ(ReadTextFile(second), written);
@@ -190,7 +188,8 @@ protected:
 
 TEST_F(EveryKindRoundTripTest, ASaveOfEveryKindReadsBackToTheSameFile)
 {
-    ScopedGlobal<Camera> camera(GameCamera, GameCamera);
+    ViewHooks view;
+    ScopedGlobal<ViewHooks*> views(TheViewHooks, &view);
     std::string log = Load(Script("every_kind.txt", EVERY_KIND));
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;

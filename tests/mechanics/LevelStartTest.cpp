@@ -14,7 +14,8 @@
 #include "mechanics/Scene.h"
 #include "platform/ConfigFile.h"
 #include "platform/UserFolders.h"
-#include "render/Camera.h"
+#include "mechanics/ViewHooks.h"
+#include "platform/MathUtil.h"
 #include "terrain/Environment.h"
 #include "terrain/ScanPulses.h"
 #include "terrain/Terrain.h"
@@ -105,8 +106,11 @@ TEST_F(LevelStart, TheSceneFileIsReadOnlyForANamedLevel)
         EXPECT_FALSE(game.levelNamed);
         if (builder) {
             // The level opens looking at the builder from its fixed distance.
-            EXPECT_FLOAT_EQ(GameCamera.distance, 43.149677f);
-            Vec3 seen = GameCamera.eye + GameCamera.direction * GameCamera.distance;
+            const LevelView view = TheViewHooks->CurrentView();
+            EXPECT_FLOAT_EQ(view.distance, 43.149677f);
+            Vec3 direction;
+            DirectionFromAngles(view.pitch, view.yaw, &direction);
+            const Vec3 seen = view.eye + direction * view.distance;
             EXPECT_NEAR(seen.x, -40.0f, 0.01f);
             EXPECT_NEAR(seen.z, 25.0f, 0.01f);
         }
@@ -177,7 +181,7 @@ TEST_F(LevelStart, ASaveOpensOnTheSameViewAtEveryLoad)
             game.SetLevelName(saved.c_str());
             SRand(40917);  // the level of the save's mission, made the same at every load
             Start();
-            height = GameCamera.eye.y;
+            height = TheViewHooks->CurrentView().eye.y;
             // A tick of play stands the rig on the ground; the save keeps it there.
             {
                 const WorldTickScope tick(WorldClock::TICK);

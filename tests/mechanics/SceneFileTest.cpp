@@ -8,7 +8,8 @@
 #include "mechanics/Selection.h"
 #include "render/AnimLibrary.h"
 #include "render/Animation.h"
-#include "render/Camera.h"
+#include "mechanics/ViewHooks.h"
+#include "platform/MathUtil.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
 #include "tests/support/Scoped.h"
@@ -196,16 +197,15 @@ TEST_F(SceneFileTest, HealthOfAnUpgradedBotReadsBackTheSame)
     }
 }
 
+// The level asks the view to stand where the file says (the player's camera then goes there,
+// and keeps its pitch within its range: ViewAnswers' test).
 TEST_F(SceneFileTest, TheCameraIsRestoredAsItWasLeft)
 {
-    ScopedGlobal<Camera> camera(GameCamera, GameCamera);
     ASSERT_TRUE(Read("Camera    100.0  40.0  -20.0   135.0  -50.0\n"));
-    EXPECT_EQ(GameCamera.eye, Vec3(100.0f, 40.0f, -20.0f));
-    EXPECT_NEAR(GameCamera.yaw * 57.2957795f, 135.0f, 1e-3f);
-    EXPECT_NEAR(GameCamera.pitch * 57.2957795f, -50.0f, 1e-3f);
-    // A pitch no view takes is brought within the camera's range.
-    ASSERT_TRUE(Read("Camera 0 0 0 0 10\n"));
-    EXPECT_FLOAT_EQ(GameCamera.pitch, Camera::PITCH_HIGHEST);
+    const LevelView view = TheViewHooks->CurrentView();
+    EXPECT_EQ(view.eye, Vec3(100.0f, 40.0f, -20.0f));
+    EXPECT_NEAR(view.yaw * 57.2957795f, 135.0f, 1e-3f);
+    EXPECT_NEAR(view.pitch * 57.2957795f, -50.0f, 1e-3f);
 }
 
 TEST_F(SceneFileTest, CountsFromTheFileAreBounded)

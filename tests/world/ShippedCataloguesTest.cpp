@@ -6,7 +6,6 @@
 // breeding grounds, and the items, units, buildings, primitives and jobs the game names. Every
 // unit can be made, every building stands on the footprint its script gives it. New content
 // is covered without new tests.
-#include "drawing/ProjectileDrawing.h"
 #include "host/Lexer.h"
 #include "host/Log.h"
 #include "host/System.h"
@@ -233,10 +232,8 @@ TEST_F(ShippedCatalogues, EveryIconSoundParticleSystemAndDecalShips)
                              "exploblood", "explo", "explorocks", "explo_ice", "black_smoke_damage", "fuelvent"})
         EXPECT_TRUE(ParticleSystemShips(name)) << name;
 
-    // What attacks show and sound like: the beams' frames, the stains and cracks they leave,
-    // and the sounds of shots, beams, hits and bursts.
-    for (const char* path : BEAM_PICTURE_PATHS)
-        EXPECT_GE(textures.FindEntry(FileName(path).c_str()), 0) << path;
+    // What attacks show and sound like: the stains and cracks they leave, and the sounds of
+    // shots, beams, hits and bursts (the beams' frames are the drawing's, checked beside it).
     for (int kind = 0; kind < SPLAT_KIND_COUNT; ++kind)
         for (int stage = 0; stage < SplatPool::STAGES; ++stage)
             EXPECT_GE(textures.FindEntry(FileName(SplatPool::StageTexture(kind, stage)).c_str()), 0) << kind;

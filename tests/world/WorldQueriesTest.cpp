@@ -4,34 +4,11 @@
 #include "world/WorldQueries.h"
 
 #include "mechanics/EventManager.h"
-#include "drawing/EffectDrawing.h"
-#include "render/ParticleManager.h"
 #include "tests/support/TestSupport.h"
-#include "tests/world/WorldTestSupport.h"
+#include "tests/world/WorldQueriesTestSupport.h"
 
 #include <cstring>
 #include <memory>
-
-namespace {
-
-class WorldQueries : public WorldTest {
-protected:
-    Building* At(Building* building, float x)
-    {
-        building->SetPosition(Vec3(x, 0.0f, 0.0f));
-        return building;
-    }
-    Entity* Ore(float x, bool revealed, float health = 100.0f)
-    {
-        Entity* ore = NewEntity(ENTITY_RESOURCE | (revealed ? ENTITY_RESOURCE_REVEALED : 0));
-        ore->SetPosition(Vec3(x, 0.0f, 0.0f));
-        ore->health = health;
-        EXPECT_NE(TheScene.AddEntity(ore), nullptr);
-        return ore;
-    }
-};
-
-}  // namespace
 
 TEST_F(WorldQueries, TheNearestDropOffIsAFinishedBuildingOfTheRightKind)
 {
@@ -199,20 +176,3 @@ TEST_F(WorldQueries, HopperMeshesByNameAndStage)
     EXPECT_STREQ(GetVersionString(), "1.0");
 }
 
-TEST_F(WorldQueries, AScanFlashesOverTheOreItFound)
-{
-    Entity* ore = Ore(5.0f, false);
-    ParticleManager particles;
-    particles.ReleaseTemplates();
-    std::string path = MakeTempFolder("scan-flash") + "/scan_red.txt";
-    // A template placed far away: the flash must stand where the scan found the ore.
-    ASSERT_TRUE(WriteTextFile(path, "PARTICLE scan_red\nPOSITION 90 90 90\nEND_PARTICLE\n"));
-    ASSERT_NE(particles.LoadTemplate(path.c_str()), nullptr);
-    ScopedGlobal<ParticleManager*> scene(TheParticles, &particles);
-    ScanPulse(Vec3(), 10.0f);
-    ASSERT_EQ(particles.ActiveCount(), 1);
-    Vec3 origin = particles.active.head->value->Origin(), expected = ore->GetPosition() + Vec3(0.0f, 1.0f, 0.0f);
-    EXPECT_NEAR(origin.x, expected.x, 1e-4f);
-    EXPECT_NEAR(origin.y, expected.y, 1e-4f);
-    EXPECT_NEAR(origin.z, expected.z, 1e-4f);
-}

@@ -108,7 +108,6 @@ TEST(Effects, WithNoDrawingSideTheWorldsEffectsAreQuietlyIgnored)
     StopEffectsNamed("spark");
     AdvanceEffects();
     ClearEffects();
-    EXPECT_FALSE(IsSeenOnScreen(Vec3(), 100.0f)) << "nothing is seen with no screen";
     EXPECT_EQ(shown.particles.ActiveCount(), 0) << "nothing reached the particles";
 }
 
