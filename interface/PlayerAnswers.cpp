@@ -5,12 +5,16 @@
 // the terrain editor and the debug tools, the mouse's orders, the screens that show what the
 // orders changed (the bag's hand, the rig's skills, the upgrade panel, the build buttons), the
 // galaxy's screen when a profile is taken, and a replay's mission through the front end, its
-// word and its list. What the world answers for itself (the profile, the bag, the galaxy's
+// word and its list; and the drawing's answers to what the terrain starts on the drawing side
+// (TerrainHooks: the light, what the camera sees, the minimap's ground, the scan ring's
+// buffers). What the world answers for itself (the profile, the bag, the galaxy's
 // bodies, the debris field, the loot roll, the current mission) stays its own. The shell
 // installs these at start-up; tests may put listeners in their place.
 #include "interface/PlayerAnswers.h"
 
 #include "campaign/Galaxy.h"
+#include "drawing/TerrainDrawing.h"
+#include "terrain/TerrainHooks.h"
 #include "campaign/LevelLoadSave.h"
 #include "campaign/MissionScreen.h"
 #include "campaign/PlayerProfile.h"
@@ -96,6 +100,7 @@ PlayerScanAnswers ScanAnswers;
 CombatHooks* CombatBefore = nullptr;
 ScreenHooks* ScreenBefore = nullptr;
 ScanHooks* ScanBefore = nullptr;
+TerrainHooks* TerrainBefore = nullptr;
 bool Installed = false;
 
 // The Scan button's faces on the command icons' sheet, and its tint while it waits.
@@ -111,9 +116,11 @@ void InstallPlayerAnswers()
     CombatBefore = TheCombatHooks;
     ScreenBefore = TheScreenHooks;
     ScanBefore = TheScanHooks;
+    TerrainBefore = TheTerrainHooks;
     TheCombatHooks = &CombatAnswers;
     TheScreenHooks = &ScreenAnswers;
     TheScanHooks = &ScanAnswers;
+    TheTerrainHooks = DrawingTerrainAnswers();
     Installed = true;
 }
 
@@ -123,6 +130,7 @@ void RemovePlayerAnswers()
     TheCombatHooks = CombatBefore;
     TheScreenHooks = ScreenBefore;
     TheScanHooks = ScanBefore;
+    TheTerrainHooks = TerrainBefore;
     Installed = false;
 }
 

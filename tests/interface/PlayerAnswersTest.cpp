@@ -6,6 +6,7 @@
 #include "mechanics/ReplayFile.h"
 #include "mechanics/ScreenHooks.h"
 #include "terrain/ScanPulses.h"
+#include "terrain/TerrainHooks.h"
 #include "world/AgentCombat.h"
 #include "world/Item.h"
 
@@ -20,7 +21,8 @@ namespace {
 bool SimulationsOwn()
 {
     return typeid(*TheCombatHooks) == typeid(CombatHooks) && typeid(*TheItemHooks) == typeid(ItemHooks) &&
-           typeid(*TheScreenHooks) == typeid(ScreenHooks) && typeid(*TheScanHooks) == typeid(ScanHooks);
+           typeid(*TheScreenHooks) == typeid(ScreenHooks) && typeid(*TheScanHooks) == typeid(ScanHooks) &&
+           typeid(*TheTerrainHooks) == typeid(TerrainHooks);
 }
 
 TEST(PlayerAnswers, GoInOnceAndPutBackWhatWasThere)
@@ -32,6 +34,7 @@ TEST(PlayerAnswers, GoInOnceAndPutBackWhatWasThere)
     InstallPlayerAnswers();
     ScreenHooks* game = TheScreenHooks;
     EXPECT_NE(typeid(*game), typeid(ScreenHooks));
+    EXPECT_NE(typeid(*TheTerrainHooks), typeid(TerrainHooks)) << "the drawing's answers go in with the player's";
     InstallPlayerAnswers();  // asked again: the first hold stands
     RemovePlayerAnswers();
     EXPECT_TRUE(SimulationsOwn()) << "one removal puts the simulation's own back";

@@ -1,6 +1,7 @@
 // Scan pulses without a device: who may scan, the five-second wait and the Scan button's
 // countdown, the ring that grows for one second and stops and finds the ore it passes over in
 // frames never drawn, the pause that holds both, and the sixteen pulses there is room for.
+#include "drawing/TerrainDrawing.h"
 #include "gui/Button.h"
 #include "interface/MissionHud.h"
 #include "mechanics/Game.h"
@@ -40,7 +41,7 @@ protected:
     void Frame()
     {
         Tick();
-        for (int pass : {0, 1, 2, 3}) scans.Draw(pass);
+        for (int pass : {0, 1, 2, 3}) DrawScanRings(scans, pass);
     }
     // One tick of the world, as long as a frame.
     void Tick()
