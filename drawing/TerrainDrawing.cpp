@@ -76,11 +76,11 @@ void DrawChunk(TerrainChunk& chunk, int pass)
     RenderStates.SetRenderState(RS_ZWRITEENABLE, 1);
 }
 
-// A splat shows the textures its material names now (the pool names a stain's stage as it
-// spreads).
-void TakeSplatTextures(IndexedMesh* mesh)
+// A splat shows the textures its material names (the pool names a stain's stage as it
+// spreads, and marks the entry's textures due).
+bool TakeSplatTextures(IndexedMesh* mesh)
 {
-    if (!Textures || mesh->materials.empty()) return;
+    if (!Textures || mesh->materials.empty()) return false;
     const MeshMaterial& material = mesh->materials[0];
     TextureRecord* diffuseTexture = Textures->GetTexture(material.textureName);
     TextureRecord* normalTexture = Textures->GetTexture(material.normalMapName);
@@ -88,6 +88,7 @@ void TakeSplatTextures(IndexedMesh* mesh)
         sub.diffuseTexture = diffuseTexture;
         sub.normalMap = normalTexture;
     }
+    return true;
 }
 
 void Grow(Vec3* low, Vec3* high, const Vec3& p)
@@ -201,7 +202,8 @@ void DrawSplats(const SplatPool& splats, int pass)
     RenderStates.SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
     RenderStates.SetRenderState(RS_ZWRITEENABLE, 0);
     for (auto* node = splats.active.head; node; node = node->next) {
-        Entity* entity = node->value->entity;
+        SplatPool::Entry* entry = node->value;
+        Entity* entity = entry->entity;
         IndexedMesh* mesh = entity->mesh;
         if (!mesh) continue;
         Vec3 at = entity->GetPosition();
@@ -212,7 +214,7 @@ void DrawSplats(const SplatPool& splats, int pass)
         const Vec3 fromEye = at - GameCamera.eye;
         const float distance = Vec3Length(&fromEye);
         if (distance >= 50.0f) world._42 += distance * 0.001f;
-        TakeSplatTextures(mesh);
+        if (entry->texturesDue && TakeSplatTextures(mesh)) entry->texturesDue = false;
         WorldMatrix = world;
         MeshRenderPosition = at;
         if (Graphics) Graphics->SetTransform(TS_WORLD, &world);

@@ -87,6 +87,7 @@ void SplatPool::Init()
         entry.entity->world = primitive->world;
         entry.entity->flags |= ENTITY_SPLAT;
         SetMaterialTextures(mesh, RED_STAGES[0], NO_NORMALS);
+        entry.texturesDue = true;
         entry.fadeStep = -1;
         free.PushBack(&entry);
     }
@@ -96,6 +97,7 @@ void SplatPool::Init()
 void SplatPool::SetTextures(Entry* entry, int stage)
 {
     SetMaterialTextures(entry->entity->mesh, StageTexture(entry->kind, stage), NormalTexture(entry->kind));
+    entry->texturesDue = true;
 }
 
 void SplatPool::Add(const Vec3& position, int kind)
