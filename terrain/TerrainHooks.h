@@ -33,7 +33,8 @@ public:
     // ground is drawn with follows; clear starts it from nothing.
     virtual void GroundClassesMade(Terrain& terrain, bool clear);
     // An environment was chosen (Terrain::SetEnvironment), before its ground textures take the
-    // slots: the drawing lets go of the slots' textures and loads the environment's.
+    // slots: the drawing lets go of the slots' textures and loads the environment's, and the
+    // ground's effects take its shadow strength.
     virtual void EnvironmentChosen(const Environment& environment);
     // A ground texture for a slot (0 low ground, 1 mid heights, 2 slopes, 3 the normal map) onto
     // every chunk; false, with nothing changed, when it is not loaded (the slot keeps its own).
