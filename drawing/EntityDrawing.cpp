@@ -447,8 +447,8 @@ void DrawnGame::RenderEntities(int pass)
     SetBlend(false);
     RenderStates.SetRenderState(RS_ZWRITEENABLE, 1);
     SetCull(pass == PASS_REFLECTION ? CULL_CW : CULL_CCW);
-    TheTerrain.Render(pass, true);
-    TheScanEffects.Draw(pass);
+    DrawTerrain(TheTerrain, pass, true);
+    DrawScanRings(TheScanEffects, pass);
     SetCull(CULL_CW);
     SetBlend(true);
     RenderStates.SetRenderState(RS_ZWRITEENABLE, 0);
@@ -484,7 +484,7 @@ void DrawnGame::RenderEntities(int pass)
             Matrix identity;
             MatrixIdentity(&identity);
             SetWorld(identity);
-            water->DrawVisible(pass, true);
+            DrawWater(*water, pass, true);
             EffectValues.ambient = beforeWater;
         }
         const float step = FrameTimer.delta;

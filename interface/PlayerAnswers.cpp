@@ -6,12 +6,16 @@
 // the terrain editor and the debug tools, the mouse's orders, the screens that show what the
 // orders changed (the bag's hand, the rig's skills, the upgrade panel, the build buttons), the
 // galaxy's screen when a profile is taken, and a replay's mission through the front end, its
-// word and its list. What the world answers for itself (the profile, the bag, the galaxy's
+// word and its list; and the drawing's answers to what the terrain starts on the drawing side
+// (TerrainHooks: the light, what the camera sees, the minimap's ground, the scan ring's
+// buffers). What the world answers for itself (the profile, the bag, the galaxy's
 // bodies, the debris field, the loot roll, the current mission) stays its own. The shell
 // installs these at start-up; tests may put listeners in their place.
 #include "interface/PlayerAnswers.h"
 
 #include "campaign/Galaxy.h"
+#include "drawing/TerrainDrawing.h"
+#include "terrain/TerrainHooks.h"
 #include "campaign/LevelLoadSave.h"
 #include "campaign/MissionScreen.h"
 #include "campaign/PlayerProfile.h"
@@ -112,6 +116,7 @@ ScreenHooks* ScreenBefore = nullptr;
 ScanHooks* ScanBefore = nullptr;
 EffectHooks* EffectsBefore = nullptr;
 ViewHooks* ViewBefore = nullptr;
+TerrainHooks* TerrainBefore = nullptr;
 bool Installed = false;
 
 // The Scan button's faces on the command icons' sheet, and its tint while it waits.
@@ -129,11 +134,13 @@ void InstallPlayerAnswers()
     ScanBefore = TheScanHooks;
     EffectsBefore = TheEffectHooks;
     ViewBefore = TheViewHooks;
+    TerrainBefore = TheTerrainHooks;
     TheCombatHooks = &CombatAnswers;
     TheScreenHooks = &ScreenAnswers;
     TheScanHooks = &ScanAnswers;
     TheEffectHooks = DrawnEffectAnswers();
     TheViewHooks = &PlayerViewAnswers();
+    TheTerrainHooks = DrawingTerrainAnswers();
     Installed = true;
 }
 
@@ -145,6 +152,7 @@ void RemovePlayerAnswers()
     TheScanHooks = ScanBefore;
     TheEffectHooks = EffectsBefore;
     TheViewHooks = ViewBefore;
+    TheTerrainHooks = TerrainBefore;
     Installed = false;
 }
 

@@ -369,8 +369,6 @@ void MapGenerator::GenerateHeightImage(unsigned groundSequence)
     TheTerrain.heightScale = GENERATED_HEIGHT_SCALE;
     KindHeights(heights);
     heights.Smooth(0.75f);
-    heights.RefreshTexture();
-    heights.UploadToTexture();
     char path[512];
     UserFile(path, sizeof path, GENERATED_HEIGHTMAP);
     if (!heights.SaveTexture(path)) Log("ERROR level generator: the height image %s was not written\n", path);

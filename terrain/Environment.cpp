@@ -6,11 +6,9 @@
 #include "host/System.h"
 #include "mechanics/Scene.h"
 #include "platform/Files.h"
-#include "render/Effect.h"
-#include "render/EffectManager.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainHooks.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -239,33 +237,28 @@ EnvironmentTint GetEnvironmentTint(const char* name)
 
 void Terrain::SetGroundTextures(const char* name, int slot)
 {
-    if (!name || !Textures) return;
-    TextureRecord* record = Textures->GetTexture(name);
-    if (!record || !record->IsLoaded()) return;
+    if (!name) return;
     int index = slot >= 0 && slot <= 2 ? slot : 3;
+    // Only a texture the drawing could load goes into the slot.
+    if (!TheTerrainHooks || !TheTerrainHooks->TakeGroundTexture(*this, name, index)) return;
     CopyText(GroundTextureSlots[index], sizeof GroundTextureSlots[index], name);
     for (auto& chunk : chunks) {
         IndexedMesh* mesh = chunk->groundMesh.get();
         if (!mesh || mesh->materials.empty() || mesh->subMeshes.empty()) continue;
         MeshMaterial& material = mesh->materials[0];
-        SubMesh& sub = mesh->subMeshes[0];
         switch (index) {
         case 0:
             CopyText(material.textureName, sizeof material.textureName, name);
-            sub.diffuseTexture = record;
             break;
         case 1:
             CopyText(material.blendTextureName, sizeof material.blendTextureName, name);
-            sub.blendTexture = record;
             break;
         case 2:
             CopyText(material.specularMapName, sizeof material.specularMapName, name);
-            sub.specularMap = record;
             break;
         default:
             CopyText(material.normalMapName, sizeof material.normalMapName, name);
             CopyText(material.blendNormalMapName, sizeof material.blendNormalMapName, name);
-            sub.normalMap = sub.blendNormalMap = record;
             break;
         }
     }
@@ -277,17 +270,13 @@ Environment* Terrain::SetEnvironment(const char* name)
     if (index < 0) return nullptr;
     Environment& environment = *Environment::Get(index);
     Current = index;
-    EffectValues.shadowValue = environment.shadowValue;
 
-    if (Textures)
-        for (const char* slot : GroundTextureSlots) Textures->ReleaseTextures(slot);
+    if (TheTerrainHooks) TheTerrainHooks->EnvironmentChosen(environment);
     CopyText(GroundTextureSlots[0], sizeof GroundTextureSlots[0], environment.texture1);
     CopyText(GroundTextureSlots[1], sizeof GroundTextureSlots[1], environment.texture2);
     CopyText(GroundTextureSlots[2], sizeof GroundTextureSlots[2], environment.texture3);
     CopyText(GroundTextureSlots[3], sizeof GroundTextureSlots[3], environment.normalmap);
     CopyText(TheScene.colourMapName, sizeof TheScene.colourMapName, environment.colormap);
-    if (Textures)
-        for (const char* slot : GroundTextureSlots) Textures->ReloadTextures(slot);
     if (!created) return &environment;
 
     SetGroundTextures(environment.texture1, 0);
@@ -300,28 +289,15 @@ Environment* Terrain::SetEnvironment(const char* name)
     char effectName[256];
     snprintf(effectName, sizeof effectName, "Data/shaders/%s", environment.shader);
     for (auto& chunk : chunks) {
-        if (IndexedMesh* mesh = chunk->groundMesh.get(); mesh && !mesh->materials.empty() && !mesh->subMeshes.empty()) {
-            MeshMaterial& material = mesh->materials[0];
-            CopyText(material.effectName, sizeof material.effectName, effectName);
-            if (TheEffectManager) {
-                Effect* effect = TheEffectManager->GetEffect(effectName);
-                TheEffectManager->LoadEffect(effect, material.techniqueName);
-                mesh->subMeshes[0].effect = effect;
-            }
-        }
+        if (IndexedMesh* mesh = chunk->groundMesh.get(); mesh && !mesh->materials.empty() && !mesh->subMeshes.empty())
+            CopyText(mesh->materials[0].effectName, sizeof mesh->materials[0].effectName, effectName);
         if (IndexedMesh* mesh = chunk->splatMesh.get(); mesh && !mesh->materials.empty() && !mesh->subMeshes.empty()) {
             MeshMaterial& material = mesh->materials[0];
-            SubMesh& sub = mesh->subMeshes[0];
             CopyText(material.textureName, sizeof material.textureName, environment.splat_texture);
             CopyText(material.normalMapName, sizeof material.normalMapName, environment.splat_normalmap);
-            if (Textures) {
-                if (TextureRecord* record = Textures->GetTexture(environment.splat_texture); record->IsLoaded())
-                    sub.diffuseTexture = record;
-                if (TextureRecord* record = Textures->GetTexture(environment.splat_normalmap); record->IsLoaded())
-                    sub.normalMap = record;
-            }
         }
     }
+    if (TheTerrainHooks) TheTerrainHooks->GroundDressed(*this, environment);
     return &environment;
 }
 

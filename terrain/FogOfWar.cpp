@@ -11,10 +11,10 @@
 #include "render/GraphicsDevice.h"
 #include "render/RenderStateCache.h"
 #include "render/Shader.h"
+#include "render/TextureLock.h"
 #include "render/TextureManager.h"
 #include "terrain/Minimap.h"
 #include "terrain/Terrain.h"
-#include "terrain/TextureLock.h"
 #include "world/Building.h"
 #include "world/Grid.h"
 

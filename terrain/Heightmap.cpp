@@ -2,9 +2,6 @@
 
 #include "host/ImageCodec.h"
 #include "host/SteadyMath.h"
-#include "render/GraphicsDevice.h"
-#include "render/TextureManager.h"
-#include "terrain/TextureLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +9,14 @@
 
 namespace {
 
-constexpr const char* TEXTURE_NAME = "dyn_heightmap";
 constexpr float PI_F = 3.14159265f;
 
-// The first cell of a square of side size centred on c.
+}  // namespace
+
 int SquareStart(int size, int c)
 {
     return c - (int)((float)size * 0.5f);
 }
-
-}  // namespace
 
 float NoiseLatticeValue(int m)
 {
@@ -83,95 +78,16 @@ int Heightmap::HeightToByte(float h) const
     return (int)level;
 }
 
-void Heightmap::RefreshTexture()
-{
-    if (texture || !Textures || width == 0 || height == 0) return;
-    TextureRecord* record = Textures->FindTexture(TEXTURE_NAME);
-    // A texture left by a map of another size is made again at ours.
-    bool fits = record && record->texture && record->texture->GetWidth(0) == (uint32_t)width &&
-                record->texture->GetHeight(0) == (uint32_t)height;
-    if (!fits) record = Textures->CreateDynamicTexture((uint32_t)width, (uint32_t)height, FMT_L8, TEXTURE_NAME, 1);
-    texture = record;
-    UploadToTexture();
-}
-
-void Heightmap::UploadToTexture()
-{
-    TextureLock lock(texture, 0);
-    if (!lock.IsLocked()) return;
-    for (int y = 0; y < height && y < lock.height; ++y) {
-        uint8_t* row = lock.Row(y);
-        for (int x = 0; x < width && x < lock.width; ++x) row[x] = (uint8_t)HeightToByte(data[(size_t)y * width + x]);
-    }
-}
-
 bool Heightmap::SaveTexture(const char* path)
 {
-    RefreshTexture();
     Image image;
     if (!path || data.empty() || !image.Create(PixelFormat::L8, (uint32_t)width, (uint32_t)height)) return false;
-    // The image holds what the texture holds: the grid as grey levels.
+    // The grid as grey levels, as the terrain editor's texture mirrors it.
     uint8_t* bytes = image.Level(0, 0);
     size_t pitch = image.LevelPitch(0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) bytes[(size_t)y * pitch + x] = (uint8_t)HeightToByte(data[(size_t)y * width + x]);
     return SaveImageFile(path, ImageFileFormat::BMP, image);
-}
-
-bool Heightmap::SetTexel(int x, int y, float h)
-{
-    TextureLock lock(texture, 0);
-    if (!lock.IsLocked() || x < 0 || y < 0 || x >= lock.width || y >= lock.height) return false;
-    lock.Row(y)[x] = (uint8_t)HeightToByte(h);
-    return true;
-}
-
-bool Heightmap::BrushTexture(float amount, int size, int cx, int cy, int mode)
-{
-    TextureLock lock(texture, 0);
-    if (!lock.IsLocked()) return false;
-    if (size <= 0) return true;
-    float r = (float)size * 0.5f;
-    int x0 = cx - (int)r, y0 = cy - (int)r;
-    for (int j = 0; j < size; ++j) {
-        int y = y0 + j;
-        if (y < 0 || y >= height || y >= lock.height) continue;
-        uint8_t* row = lock.Row(y);
-        for (int i = 0; i < size; ++i) {
-            int x = x0 + i;
-            if (x < 0 || x >= width || x >= lock.width) continue;
-            float d = std::sqrt((r - (float)i) * (r - (float)i) + (r - (float)j) * (r - (float)j));
-            float current = verticalScale * (float)row[x] / 255.0f;
-            float result = current;
-            switch (mode) {
-            case 0: result = (r - std::min(d, r)) / r * amount + current; break;
-            case 1: result = d <= r ? amount : current; break;
-            case 2: result = d <= r ? current + amount : current; break;
-            default: break;
-            }
-            row[x] = (uint8_t)HeightToByte(std::clamp(result, 0.0f, verticalScale));
-        }
-    }
-    return true;
-}
-
-void Heightmap::ReadBackRegion(int size, int cx, int cy)
-{
-    TextureLock lock(texture, LOCK_READONLY);
-    if (!lock.IsLocked()) return;
-    int side = size, x0 = SquareStart(size, cx), y0 = SquareStart(size, cy);
-    if (size == 0) {
-        side = width;
-        x0 = y0 = 0;
-    }
-    for (int y = y0; y < y0 + side; ++y) {
-        if (y < 0 || y >= height || y >= lock.height) continue;
-        const uint8_t* row = lock.Row(y);
-        for (int x = x0; x < x0 + side; ++x) {
-            if (x < 0 || x >= width || x >= lock.width) continue;
-            data[(size_t)y * width + x] = (float)row[x] / 255.0f * verticalScale;
-        }
-    }
 }
 
 void Heightmap::Smooth(float factor)

@@ -1,16 +1,16 @@
 #pragma once
-// A heightmap: a grid of float heights between 0 and its vertical scale, and (made when first
-// needed) a one-byte-per-texel dynamic texture "dyn_heightmap" that mirrors the grid as grey
-// levels. The terrain builds its ground from one; the level generator smooths one and saves it
-// as the level's height image; the terrain editor sculpts, smooths and noise-fills them and
-// shows its brush strokes on the texture before reading the stroke back into the grid.
+// A heightmap: a grid of float heights between 0 and its vertical scale, and (made when the
+// terrain editor first needs it, drawing/HeightmapTexture.h) a one-byte-per-texel dynamic
+// texture "dyn_heightmap" that mirrors the grid as grey levels. The terrain builds its ground
+// from one; the level generator smooths one and saves it as the level's height image; the
+// terrain editor sculpts, smooths and noise-fills them and shows its brush strokes on the
+// texture before reading the stroke back into the grid.
 //
 // A height h becomes the grey level trunc(h x 255 / verticalScale), kept to 0..255, and a grey
 // level g reads back as g / 255 x verticalScale. The grid knows nothing of world units: the
 // terrain multiplies by its cell size.
 //
-// Cells outside the grid read as 0 and are never written. Everything that touches the texture
-// does nothing while there is none (no device, or the texture could not be made).
+// Cells outside the grid read as 0 and are never written.
 #include <vector>
 
 struct TextureRecord;
@@ -33,24 +33,9 @@ public:
     // read leaves the grid all zero (false, nothing logged beyond the reader's own line).
     bool LoadImage(const char* path);
 
-    // Finds or makes "dyn_heightmap" at the grid's size and uploads the grid; nothing when the
-    // texture is already there.
-    void RefreshTexture();
-    // Writes every cell to its texel.
-    void UploadToTexture();
-    // Writes the grid as a grey BMP image (the level generator's height image); the texture is
-    // refreshed on the way when it can be. False when the file could not be written.
+    // Writes the grid as a grey BMP image (the level generator's height image). False when the
+    // file could not be written.
     bool SaveTexture(const char* path);
-    // One texel from a height; cells outside the grid are skipped. False when nothing was
-    // written (no texture, or one that will not lock).
-    bool SetTexel(int x, int y, float h);
-    // A brush stroke on the texture only, square of side size around (cx, cy): mode 0 raises
-    // with a linear falloff, 1 sets the height amount inside the radius, 2 adds amount inside it.
-    // False when the texture cannot be drawn on (none, or one that will not lock).
-    bool BrushTexture(float amount, int size, int cx, int cy, int mode);
-    // Reads the texels of a square back into the grid: size 0 means the square of side width
-    // from (0, 0), any other size the square of that side around (cx, cy).
-    void ReadBackRegion(int size, int cx, int cy);
 
     // Blends every cell toward the mean of its 3 x 3 block (factor 0: unchanged, 1: the mean).
     void Smooth(float factor);
@@ -70,8 +55,12 @@ public:
     int height;
     float verticalScale;
     std::vector<float> data;  // row-major, cell (x, y) at y x width + x
+    // The terrain editor's mirror of the grid; null until it makes one.
     TextureRecord* texture = nullptr;
 };
+
+// The first cell of a square of side size centred on c.
+int SquareStart(int size, int c);
 
 // The lattice value of octave noise for an integer m, in (-1, 1].
 float NoiseLatticeValue(int m);

@@ -22,6 +22,7 @@
 #include "render/Sprite.h"
 #include "render/TextureManager.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainHooks.h"
 #include "terrain/Water.h"
 #include "world/Agent.h"
 #include "world/BuildItem.h"
@@ -304,8 +305,7 @@ void Minimap::RenderMiniTerrain()
     // The view from above is mirrored, which turns the ground's triangles round.
     RenderStates.SetRenderState(RS_CULLMODE, CULL_CW);
     Graphics->device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xff444444, 1.0f, 0);
-    TheTerrain.Render(0, false);
-    if (TheTerrain.waterSet) TheTerrain.waterSet->DrawVisible(0, false);
+    if (TheTerrainHooks) TheTerrainHooks->DrawGroundFromAbove(TheTerrain);
 
     ViewMatrix = view;
     ProjectionMatrix = projection;

@@ -4,10 +4,7 @@
 #include "mechanics/Game.h"
 #include "platform/GameSeam.h"
 #include "platform/Timer.h"
-#include "render/Camera.h"
-#include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
-#include "render/RenderStateCache.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
 #include "world/WorldQueries.h"
@@ -27,12 +24,6 @@ constexpr uint32_t OUTER_COLOUR = 0x20FFFFFF;
 // The ring stands this far above the ground it follows.
 constexpr float RING_LIFT = 1.0f;
 constexpr float DEGREES = 3.14159265f / 180.0f;
-
-void Grow(Vec3* low, Vec3* high, const Vec3& p)
-{
-    low->x = std::min(low->x, p.x), low->y = std::min(low->y, p.y), low->z = std::min(low->z, p.z);
-    high->x = std::max(high->x, p.x), high->y = std::max(high->y, p.y), high->z = std::max(high->z, p.z);
-}
 
 bool CanScan(Entity* entity)
 {
@@ -55,6 +46,7 @@ ScanEffects::ScanEffects()
 
 ScanEffects::~ScanEffects()
 {
+    drawing.reset();
     delete ringMesh;
 }
 
@@ -143,48 +135,8 @@ bool ScanEffects::BuildRingMesh()
         return false;
     }
     ringMesh = mesh;
+    if (TheTerrainHooks) TheTerrainHooks->ScanRingMade(*this);
     return true;
-}
-
-void ScanEffects::RewriteRing(const ScanRecord& record)
-{
-    if (!ringMesh && !BuildRingMesh()) return;
-    if (ringMesh->subMeshes.empty()) return;
-    SubMesh& sub = ringMesh->subMeshes[0];
-    const int count = 2 * record.segments;
-    if ((int)sub.vertices.size() < count) return;
-    std::vector<Vec3> positions((size_t)count);
-    RingPositions(record, positions.data());
-    const Vec3 up(0.0f, 1.0f, 0.0f);
-    // Mesh vertices keep x mirrored and the ring is drawn without a world transform: its
-    // world x goes in mirrored once more, or the ring lies on the far side of x = 0.
-    for (int k = 0; k < count; ++k) {
-        const Vec3& at = positions[(size_t)k];
-        WriteMirrored(Vec3(-at.x, at.y, at.z), up, &sub.vertices[(size_t)k]);
-        const float* p = sub.vertices[(size_t)k].position;
-        const Vec3 mirrored(p[0], p[1], p[2]);
-        Grow(&sub.boundsMin, &sub.boundsMax, mirrored);
-        Grow(&ringMesh->boundsMin, &ringMesh->boundsMax, mirrored);
-    }
-    sub.verticesChanged = true;
-}
-
-void ScanEffects::DrawRing(int pass)
-{
-    if (!ringMesh || !Graphics || !Graphics->device) return;
-    Matrix identity;
-    MatrixIdentity(&identity);
-    WorldMatrix = identity;
-    Graphics->SetTransform(TS_WORLD, &identity);
-    if (pass != MESH_PASS_GLOW) {
-        RenderStates.SetRenderState(RS_ALPHABLENDENABLE, 1);
-        RenderStates.SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-        RenderStates.SetRenderState(RS_DESTBLEND, BLEND_ONE);
-    }
-    ringMesh->Render(pass, false);
-    RenderStates.SetRenderState(RS_ALPHABLENDENABLE, 0);
-    RenderStates.SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-    RenderStates.SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
 }
 
 void ScanEffects::Update()
@@ -222,17 +174,6 @@ void ScanEffects::Update()
         }
         previous = node;
         node = next;
-    }
-}
-
-void ScanEffects::Draw(int pass)
-{
-    for (PooledList<ScanRecord>::Node* node = list.head; node; node = node->next) {
-        const ScanRecord& record = node->value;
-        if (!record.active || !record.entity.Get()) continue;
-        // The pulses share one ring: each writes its own into it before it is drawn.
-        if (pass == 0) RewriteRing(record);
-        if (pass != 1 && pass != 2) DrawRing(pass);
     }
 }
 

@@ -3,14 +3,17 @@
 // around it and grows for one second, revealing the hidden ore it passes over; the unit must
 // then wait five seconds before it scans again, and the HUD's Scan button counts the wait
 // down (through ScanHooks). The pulses live in one object for the whole run; the game's update
-// moves them and the terrain's render passes draw their ring.
+// moves them and the terrain's render passes draw their ring (DrawScanRings,
+// drawing/TerrainDrawing.h).
 //
 // The wait of each scanning unit is kept with its pulse: a unit has waited enough when no
 // pulse of its own is listed (GetCooldown answers 0).
 #include "host/Maths.h"
 #include "platform/PooledList.h"
-#include "render/DeviceListing.h"
+#include "terrain/TerrainHooks.h"
 #include "world/Entity.h"
+
+#include <memory>
 
 class IndexedMesh;
 
@@ -62,9 +65,6 @@ public:
     // Once a frame from the game's update, drawn or not: the waits run down (not while the
     // game is paused), and the rings grow and reveal the ore they pass over.
     void Update();
-    // For every render pass of the terrain: the growing rings are drawn in every pass but the
-    // shadow and reflection passes (1 and 2). Drawing changes nothing of the pulses.
-    void Draw(int pass);
     // No pulse and no wait: the pulses of the level before (its rig's wait among them) are not
     // the next level's. The Scan button shows the scan ready.
     void Clear();
@@ -74,6 +74,8 @@ public:
     // the ground and one unit above it.
     static void RingPositions(const ScanRecord& record, Vec3* out);
 
+    // The one ring mesh every pulse's ring is written into before it is drawn; the drawing
+    // is told (TerrainHooks::ScanRingMade) when it is made.
     bool BuildRingMesh();
     // The ring's buffers go with the device and come back after a reset; the mesh stays.
     void ReleaseBuffers();
@@ -82,13 +84,8 @@ public:
 
     PooledList<ScanRecord> list;
     IndexedMesh* ringMesh = nullptr;
-
-private:
-    void RewriteRing(const ScanRecord& record);
-    void DrawRing(int pass);
-
-    DeviceListing<ScanEffects, &ScanEffects::ReleaseBuffers, &ScanEffects::RestoreBuffers> listing_{
-        this, RELEASE_SCAN_RING, RESTORE_SCAN_RING};
+    // What the drawing keeps along with the ring (its buffers' place in the device's lists).
+    std::unique_ptr<DrawingKeep> drawing;
 };
 
 extern ScanEffects TheScanEffects;

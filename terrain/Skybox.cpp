@@ -1,7 +1,6 @@
 #include "terrain/Skybox.h"
 
 #include "render/MeshLibrary.h"
-#include "render/TextureManager.h"
 
 IndexedMesh* Skybox::mesh = nullptr;
 TextureRecord* Skybox::texture = nullptr;
@@ -9,7 +8,6 @@ TextureRecord* Skybox::texture = nullptr;
 namespace {
 
 constexpr const char* SKY_MESH = "data/Skys/skybox.txt";
-constexpr const char* SKY_TEXTURE = "data/textures/skys/skybox.dds";
 
 }  // namespace
 
@@ -17,5 +15,6 @@ void Skybox::Load(const char* name)
 {
     if (!name || !name[0]) name = SKY_MESH;
     mesh = TheMeshLibrary ? TheMeshLibrary->GetMesh(name, 0, true, false) : nullptr;
-    texture = Textures ? Textures->GetTexture(SKY_TEXTURE) : nullptr;
+    // The drawing fetches the sky's texture when it first draws it.
+    texture = nullptr;
 }

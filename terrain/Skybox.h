@@ -7,8 +7,8 @@ struct TextureRecord;
 
 class Skybox {
 public:
-    // Takes the sky mesh of that name (null: the game's sky) from the mesh library and the sky
-    // texture from the texture manager. A scene's "Skybox" line calls it.
+    // Takes the sky mesh of that name (null: the game's sky) from the mesh library; the sky's
+    // texture waits for the drawing to fetch it. A scene's "Skybox" line calls it.
     static void Load(const char* name = nullptr);
 
     static IndexedMesh* mesh;

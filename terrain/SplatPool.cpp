@@ -3,7 +3,6 @@
 #include "host/System.h"
 #include "mechanics/Scene.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "world/Entity.h"
 #include "world/Grid.h"
 
@@ -26,19 +25,13 @@ const char* const CRACKED_GROUND = "data/textures/Splats/crackedGround.dds";
 const char* const CRACKED_GROUND_NORMALS = "data/textures/Splats/crackedGround_sn.dds";
 const char* const NO_NORMALS = "data/textures/normalMapNone.dds";
 
+// The stage's textures by name; the drawing fetches them when it draws the splat (DrawSplats).
 void SetMaterialTextures(IndexedMesh* mesh, const char* diffuse, const char* normal)
 {
     if (!mesh) return;
     for (MeshMaterial& material : mesh->materials) {
         snprintf(material.textureName, sizeof material.textureName, "%s", diffuse);
         snprintf(material.normalMapName, sizeof material.normalMapName, "%s", normal);
-    }
-    if (!Textures) return;
-    TextureRecord* diffuseTexture = Textures->GetTexture(diffuse);
-    TextureRecord* normalTexture = Textures->GetTexture(normal);
-    for (SubMesh& sub : mesh->subMeshes) {
-        sub.diffuseTexture = diffuseTexture;
-        sub.normalMap = normalTexture;
     }
 }
 
@@ -94,6 +87,7 @@ void SplatPool::Init()
         entry.entity->world = primitive->world;
         entry.entity->flags |= ENTITY_SPLAT;
         SetMaterialTextures(mesh, RED_STAGES[0], NO_NORMALS);
+        entry.texturesDue = true;
         entry.fadeStep = -1;
         free.PushBack(&entry);
     }
@@ -103,6 +97,7 @@ void SplatPool::Init()
 void SplatPool::SetTextures(Entry* entry, int stage)
 {
     SetMaterialTextures(entry->entity->mesh, StageTexture(entry->kind, stage), NormalTexture(entry->kind));
+    entry->texturesDue = true;
 }
 
 void SplatPool::Add(const Vec3& position, int kind)

@@ -25,6 +25,8 @@ public:
         int fadeStep;     // the last of the 32 alpha steps written; -1 when just laid
         int textureStep;  // the stage of the spreading stain (0..4)
         int kind;
+        // The mesh's material names textures the drawing has not fetched yet.
+        bool texturesDue;
     };
 
     SplatPool() = default;

@@ -1,7 +1,8 @@
 // Filling the terrain for a level: the heightmap, the normals, the chunk meshes and their
-// refresh after edits, and the device-loss protocol. The queries are in TerrainQueries.cpp,
+// refresh after edits, and what the chunks do around a device reset (the drawing puts them in
+// the device's lists, TerrainHooks::GroundCreated). The queries are in TerrainQueries.cpp,
 // the colour, class and alpha layers and the splats in TerrainLayers.cpp, drawing in
-// TerrainRender.cpp, environments in Environment.cpp.
+// drawing/TerrainDrawing.cpp, environments in Environment.cpp.
 #include "terrain/Terrain.h"
 
 #include "host/Log.h"
@@ -10,10 +11,10 @@
 #include "mechanics/Scene.h"
 #include "platform/ConfigFile.h"
 #include "platform/UserFolders.h"
-#include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
 #include "terrain/Environment.h"
 #include "terrain/Heightmap.h"
+#include "terrain/TerrainHooks.h"
 #include "terrain/Water.h"
 
 #include <algorithm>
@@ -40,9 +41,6 @@ uint8_t ColourByte(float c)
     if (c >= 1.0f) return 255;
     return (uint8_t)(c * 255.0f + 0.5f);
 }
-
-void ReleaseTerrainMeshes(void* terrain) { static_cast<Terrain*>(terrain)->ReleaseMeshes(); }
-void RestoreTerrainMeshes(void* terrain) { static_cast<Terrain*>(terrain)->OnResetDevice(); }
 
 }  // namespace
 
@@ -153,10 +151,7 @@ Terrain::Terrain() = default;
 
 Terrain::~Terrain()
 {
-    if (devicesListed_) {
-        SetDeviceReleaseStep(RELEASE_TERRAIN, nullptr);
-        SetDeviceRestoreStep(RESTORE_TERRAIN, nullptr);
-    }
+    drawing.reset();
 }
 
 Vec3 Terrain::MeshPosition(int x, int z) const
@@ -181,9 +176,7 @@ void Terrain::Create(int width_, int height_)
     chunksPerSide = width / TERRAIN_CHUNK_CELLS;
     // The alpha map is made anew for each level.
     alphaTexture = nullptr;
-    SetDeviceReleaseStep(RELEASE_TERRAIN, ReleaseTerrainMeshes, this);
-    SetDeviceRestoreStep(RESTORE_TERRAIN, RestoreTerrainMeshes, this);
-    devicesListed_ = true;
+    if (TheTerrainHooks) TheTerrainHooks->GroundCreated(*this);
     Load(chunksPerSide);
     created = true;
 }
@@ -310,7 +303,6 @@ void Terrain::ReleaseMeshes()
 void Terrain::OnResetDevice()
 {
     if (!meshesReleased) return;
-    if (heightmap && heightmap->texture) heightmap->UploadToTexture();
     for (auto& chunk : chunks) {
         if (chunk->groundMesh) chunk->groundMesh->RestoreBuffers();
         if (chunk->splatMesh) chunk->splatMesh->RestoreBuffers();

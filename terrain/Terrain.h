@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class DrawingKeep;
 class Entity;
 class Heightmap;
 class IndexedMesh;
@@ -50,11 +51,7 @@ struct TerrainColour {
 };
 
 // One chunk: the vertex rectangle x0..x1, z0..z1 (inclusive; neighbours share their edge row
-// and column), its ground mesh and its splat mesh.
-// Ground the player has never seen is drawn black without shading it (the picture is the
-// same); a developer's switch, to compare.
-extern bool DrawUnseenGroundBlack;
-
+// and column), its ground mesh and its splat mesh, drawn by DrawTerrain (drawing/TerrainDrawing.h).
 class TerrainChunk {
 public:
     TerrainChunk();
@@ -70,8 +67,6 @@ public:
     void RefreshColours(const Terrain& terrain);
     // Scatters the decoration splats over the chunk's flat, free cells and builds their mesh.
     void BuildSplatMesh(const Terrain& terrain);
-    // The ground mesh, then (with terrainDetail on) the splats over it.
-    void Render(int pass);
 
     std::unique_ptr<IndexedMesh> groundMesh;
     int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -102,10 +97,9 @@ public:
     // Vertex normals of the square of side size around (x, z); size 0 means the whole grid.
     void UpdateNormals(int size, int x, int z);
 
-    // ---- The graphics device
+    // ---- The graphics device (in its lists through the drawing, TerrainHooks::GroundCreated)
     // Before a device reset (and at exit): every chunk, splat and water mesh lets go of its
-    // buffers. After the reset: the buffers, the heightmap texture, the alpha map and the water
-    // meshes come back.
+    // buffers. After the reset: the buffers, the alpha map and the water meshes come back.
     void ReleaseMeshes();
     void OnResetDevice();
 
@@ -140,15 +134,13 @@ public:
     // One cell in world units (320 / width).
     float CellSize() const { return width > 0 ? MAP_WORLD_SIZE / (float)width : 0.0f; }
 
-    // ---- Its look (TerrainLayers.cpp, TerrainRender.cpp)
+    // ---- Its look (TerrainLayers.cpp; drawn by DrawTerrain, drawing/TerrainDrawing.h)
     // The colour layer from a colour map in the textures package, tinted by height for the
     // current environment; modulate multiplies it into the colours already there.
     void LoadColourMap(const char* name, bool modulate);
-    // The class map and the alpha map (classes in the colour channels, baked sunlight in
-    // alpha); clear zeroes the texture first.
+    // The class map, and through the drawing (TerrainHooks::GroundClassesMade) the alpha map
+    // (classes in the colour channels, baked sunlight in alpha); clear zeroes the texture first.
     void RefreshAlpha(bool clear);
-    // Draws the chunks for one render pass; cull skips the chunks outside the view frustum.
-    void Render(int pass, bool cull);
 
     // ---- Environments (Environment.cpp)
     // Selects an environment by name and, on a created terrain, re-textures and re-colours it;
@@ -182,7 +174,9 @@ public:
     std::vector<TerrainColour> colours;  // per grid vertex
     std::vector<int> classMap;           // per cell, in texture row order (row height - 1 - z)
     WaterSet* waterSet = nullptr;        // the level's water, set by the level set-up
-    TextureRecord* alphaTexture = nullptr;
+    TextureRecord* alphaTexture = nullptr;  // made by the drawing
+    // What the drawing keeps along with the terrain (its buffers' place in the device's lists).
+    std::unique_ptr<DrawingKeep> drawing;
     // The level generator's cell kinds (width x height, row-major): splats go only on cells
     // of kind 0. Null before the first generation, and then no splats are placed.
     const int* mapCells = nullptr;
@@ -203,7 +197,6 @@ private:
     // the heights change (a new level, an edit).
     const std::vector<float>& RimProfile() const;
     mutable std::vector<float> rimProfile_;
-    bool devicesListed_ = false;
 };
 
 extern Terrain TheTerrain;

@@ -2,13 +2,11 @@
 
 #include "host/System.h"
 #include "platform/RandomUtil.h"
-#include "render/Effect.h"
 #include "render/IndexedMesh.h"
-#include "render/RenderStateCache.h"
-#include "render/ViewFrustum.h"
 #include "terrain/Environment.h"
 #include "terrain/Heightmap.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +23,11 @@ constexpr float ZONE_POINT_CLEARANCE = 0.5f;
 constexpr float SURFACE_TEXTURE_REPEAT = 12.0f;
 
 float Unit() { return MAP_WORLD_SIZE * 0.0078125f; }
+
+bool InView(const Vec3& min, const Vec3& max)
+{
+    return !TheTerrainHooks || TheTerrainHooks->BoxInView(min, max);
+}
 
 uint32_t ByteOf(float v)
 {
@@ -106,7 +109,7 @@ void WaterSet::Build(const Terrain& terrain)
 
     const Environment* environment = Environment::GetCurrent();
     lava = environment && strcmp(environment->name, "lava") == 0;
-    const Vec4& light = EffectValues.lightDirection;
+    const Vec3 light = TheTerrainHooks ? TheTerrainHooks->LightDirection() : TerrainHooks().LightDirection();
     const Vec3 towardLight(-light.x, -light.y, -light.z);
     std::vector<int> index((size_t)w * h, -1);
 
@@ -241,30 +244,11 @@ void WaterSet::RestoreAll()
         if (meshes[i]) meshes[i]->RestoreBuffers();
 }
 
-void WaterSet::DrawVisible(int pass, bool cull)
-{
-    if (pass != 0 || count == 0) return;
-    RenderStates.SetRenderState(RS_ALPHABLENDENABLE, 1);
-    RenderStates.SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-    RenderStates.SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-    RenderStates.SetRenderState(RS_ZWRITEENABLE, 0);
-    for (int i = 0; i < count; ++i) {
-        IndexedMesh* mesh = meshes[i].get();
-        if (!mesh) continue;
-        if (cull && Frustum && Frustum->ClassifyBox(mesh->boundsMin, mesh->boundsMax) == ViewFrustum::OUTSIDE) continue;
-        MeshRenderPosition = Vec3();
-        mesh->Render(pass, false);
-    }
-    RenderStates.SetRenderState(RS_ALPHABLENDENABLE, 0);
-    RenderStates.SetRenderState(RS_ZWRITEENABLE, 1);
-}
-
 bool WaterSet::AnyVisible() const
 {
     for (int i = 0; i < count; ++i) {
         const IndexedMesh* mesh = meshes[i].get();
-        if (mesh && (!Frustum || Frustum->ClassifyBox(mesh->boundsMin, mesh->boundsMax) != ViewFrustum::OUTSIDE))
-            return true;
+        if (mesh && InView(mesh->boundsMin, mesh->boundsMax)) return true;
     }
     return false;
 }
@@ -274,8 +258,7 @@ bool WaterSet::GetVisibleBox(Vec3* min, Vec3* max) const
     bool any = false;
     for (int i = 0; i < count; ++i) {
         const IndexedMesh* mesh = meshes[i].get();
-        if (!mesh || (Frustum && Frustum->ClassifyBox(mesh->boundsMin, mesh->boundsMax) == ViewFrustum::OUTSIDE))
-            continue;
+        if (!mesh || !InView(mesh->boundsMin, mesh->boundsMax)) continue;
         if (!any) {
             *min = mesh->boundsMin;
             *max = mesh->boundsMax;
@@ -295,7 +278,7 @@ bool WaterSet::RandomPointInVisibleZone(Vec3* out) const
     for (int i = 0; i < zoneCount; ++i) {
         const WaterZone& zone = zones[i];
         if (zone.pointCount <= 0) continue;
-        if (Frustum && Frustum->ClassifyBox(zone.boxMin, zone.boxMax) <= ViewFrustum::OUTSIDE) continue;
+        if (!InView(zone.boxMin, zone.boxMax)) continue;
         // Reservoir choice: every visible zone ends up equally likely. What is in view is the
         // camera's business, so only the cosmetic generator is drawn from.
         ++seen;

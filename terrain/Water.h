@@ -1,6 +1,6 @@
 #pragma once
 // Water and lava: every connected stretch of ground lower than one height unit is flooded by
-// one flat surface at that height, water (reflect_refract.fx) or, in the "lava" environment,
+// one flat surface at that height (the light of the level baked into its vertices), water (reflect_refract.fx) or, in the "lava" environment,
 // lava (lava.fx). The level set-up builds the surfaces after the terrain, then their zones:
 // up to sixteen boxes with sample points on the surface, from which the ambient particle
 // effects (mist over rivers, sparks over lava) pick random spots near the camera.
@@ -45,9 +45,7 @@ public:
     // Around a device reset: the surfaces let go of their buffers, then make them again.
     void ReleaseAll();
     void RestoreAll();
-    // Draws the surfaces (colour pass 0 only) blended over the ground; cull skips those
-    // outside the view frustum.
-    void DrawVisible(int pass, bool cull);
+    // What the camera sees (TerrainHooks::BoxInView; drawn by DrawWater, drawing/TerrainDrawing.h).
     bool AnyVisible() const;
     // A point of a zone the camera sees, each such zone equally likely; false when none.
     bool RandomPointInVisibleZone(Vec3* out) const;

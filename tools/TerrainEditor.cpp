@@ -10,6 +10,7 @@
 #include "host/InputKeys.h"
 #include "host/System.h"
 #include "mechanics/GameMechanics.h"
+#include "drawing/HeightmapTexture.h"
 #include "drawing/WorldFrame.h"
 #include "mechanics/OrderQueue.h"
 #include "mechanics/Scene.h"
@@ -143,7 +144,7 @@ void TerrainEditor::ApplySculpt(bool held)
     if (!map || map->data.empty()) return;
     const IntPoint cell = TheTerrain.WorldToCell(hitPoint);
     const float h = map->GetHeightAt(cell.x, cell.y);
-    map->RefreshTexture();
+    RefreshHeightTexture(*map);
     TheSculptUndoRing.Allocate(map->width, map->height);
 
     const float amount = mode == MODE_LOWER ? -strength : strength;
@@ -167,19 +168,19 @@ void TerrainEditor::ApplySculpt(bool held)
         if (map->IsInside(cell.x, cell.y)) {
             float& centre = map->data[(size_t)cell.y * map->width + cell.x];
             centre = std::min(std::max(h + amount, 0.0f), map->verticalScale);
-            textureDrawn = map->SetTexel(cell.x, cell.y, centre);
+            textureDrawn = SetHeightTexel(*map, cell.x, cell.y, centre);
         }
     } else if (ctrl) {
         map->SmoothRegion(size, cell.x, cell.y);
     } else if (shift) {
         if (!held) levelHeight = h;
-        textureDrawn = !soft && map->BrushTexture(levelHeight, size, cell.x, cell.y, 1);
+        textureDrawn = !soft && BrushHeightTexture(*map, levelHeight, size, cell.x, cell.y, 1);
         if (!textureDrawn) LevelHeights(*map, levelHeight, size, cell.x, cell.y, soft);
     } else {
-        textureDrawn = map->BrushTexture(amount, size, cell.x, cell.y, soft ? 0 : 2);
+        textureDrawn = BrushHeightTexture(*map, amount, size, cell.x, cell.y, soft ? 0 : 2);
         if (!textureDrawn) BrushHeights(*map, amount, size, cell.x, cell.y, soft);
     }
-    if (textureDrawn && !alt) map->ReadBackRegion(size, cell.x, cell.y);
+    if (textureDrawn && !alt) ReadHeightTextureBack(*map, size, cell.x, cell.y);
     RefreshGround(size + 2, cell.x, cell.y, false, !textureDrawn);
 }
 
@@ -322,8 +323,8 @@ void TerrainEditor::RefreshGround(int size, int x, int z, bool whole, bool uploa
 {
     Heightmap* map = TheTerrain.heightmap.get();
     if (!map) return;
-    map->RefreshTexture();
-    if (upload) map->UploadToTexture();
+    RefreshHeightTexture(*map);
+    if (upload) UploadHeightTexture(*map);
     TheTerrain.UpdateNormals(size, x, z);
     TheTerrain.RebuildMeshes(size, x, z);
     if (whole) {

@@ -7,6 +7,7 @@
 // object, and a palette button's hint shows on the "AI" page. The lines that change the world
 // are orders of the next tick (recorded, and played again by the level's replay); the others act
 // at once.
+#include "render/TextureLock.h"
 #include "tests/app/PlayerSessionSupport.h"
 
 #include "gui/Button.h"
@@ -27,7 +28,6 @@
 #include "terrain/Environment.h"
 #include "terrain/Heightmap.h"
 #include "terrain/SplatPool.h"
-#include "terrain/TextureLock.h"
 #include "tools/Console.h"
 #include "tools/SculptUndoRing.h"
 #include "tools/TerrainEditor.h"

@@ -1,6 +1,7 @@
 // A level from the level generator, all the way to the screen: layout, kind grid, height
 // image, the terrain built from it and drawn with its river.
 #include "campaign/MissionRecord.h"
+#include "drawing/TerrainDrawing.h"
 #include "host/Random.h"
 #include "host/System.h"
 #include "levelgen/CellGrid.h"
@@ -73,8 +74,8 @@ TEST_F(GeneratedLevel, ARiverLevelIsBuiltIntoTerrainAndDrawn)
 
     LookAt(Vec3(0, 230, -190), Vec3(0, 0, -10));
     Pixels shot = Draw([&] {
-        terrain.Render(0, true);
-        water.DrawVisible(0, true);
+        DrawTerrain(terrain, 0, true);
+        DrawWater(water, 0, true);
     });
     terrain.waterSet = nullptr;
     EXPECT_TRUE(MatchesReference(shot, "generated_level"));

@@ -2,6 +2,7 @@
 // hilly map; the fog lifts around them as they go, the ground they left stays half lit, and
 // the minimap in the corner shows the same. The frame is checked against a reference picture,
 // and the fog and minimap targets are read back where the units are, were and never went.
+#include "drawing/TerrainDrawing.h"
 #include "interface/PlayerGame.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
@@ -144,7 +145,7 @@ TEST_F(MinimapDrawing, TheFogLiftsAroundMovingUnitsAndTheMinimapShowsIt)
     // The frame: the fogged ground from above the map, the minimap in its corner.
     LookAt(Vec3(0.0f, 260.0f, -150.0f), Vec3(0.0f, 0.0f, 0.0f));
     Pixels frame = Draw([&] {
-        TheTerrain.Render(0, false);
+        DrawTerrain(TheTerrain, 0, false);
         Graphics->Begin2D();
         minimap.iconTimer = 1.0f;
         minimap.Draw();

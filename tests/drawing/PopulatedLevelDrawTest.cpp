@@ -2,6 +2,7 @@
 // image with the river, and on it the rig, the mission objects, guards, ore, spawners, bridges,
 // the grown forests and grass, all placed where the population put them.
 #include "drawing/GrowthDrawing.h"
+#include "drawing/TerrainDrawing.h"
 #include "drawing/WorldFrame.h"
 #include "platform/RandomUtil.h"
 #include "render/Camera.h"
@@ -11,11 +12,13 @@
 #include "render/RenderStateCache.h"
 #include "render/TextureManager.h"
 #include "render/ViewFrustum.h"
+#include "terrain/TerrainHooks.h"
 #include "terrain/Water.h"
 #include "tests/levelgen/PopulationTestSupport.h"
 #include "tests/drawing/GameScreenSupport.h"
 #include "tests/support/GfxFixture.h"
 #include "tests/support/ReferencePicture.h"
+#include "tests/support/Scoped.h"
 
 namespace {
 
@@ -90,6 +93,8 @@ protected:
         DrawEntityMesh(e, 0);
     }
 
+    // The ground is drawn as the game draws it: its alpha map and colours made by the drawing.
+    ScopedGlobal<TerrainHooks*> drawnGround{TheTerrainHooks, DrawingTerrainAnswers()};
     std::unique_ptr<GameScreen> screen;
     std::unique_ptr<TextureManager> textures;
     std::unique_ptr<EffectManager> effects;
@@ -162,8 +167,8 @@ TEST_F(PopulatedLevelDraw, AForestLevelIsFilledAndDrawn)
     RenderStates.Reset();
     Graphics->Clear(7, 1.0f, 0.0f, 1.0f, 1.0f);
     Graphics->BeginScene();
-    TheTerrain.Render(0, true);
-    water->DrawVisible(0, true);
+    DrawTerrain(TheTerrain, 0, true);
+    DrawWater(*water, 0, true);
     for (Scene::Node* node = TheScene.splats.head; node; node = node->next) DrawEntity(node->value);
     for (Entity* e : standing) DrawEntity(e);
     Growth::DrawAll(0, true);

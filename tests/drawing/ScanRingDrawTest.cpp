@@ -1,6 +1,7 @@
 // A scan pulse on the graphics device: the ring glows on the ground around the scanning unit,
 // green and brightest at its inner edge, and the ground inside and outside it is left as it was;
 // a device reset after a scan brings the ring back as it was.
+#include "drawing/TerrainDrawing.h"
 #include "interface/PlayerGame.h"
 #include "mechanics/Game.h"
 #include "mechanics/GameMechanics.h"
@@ -60,15 +61,15 @@ TEST_F(ScanRingDrawing, TheRingGlowsOnTheGroundAroundTheUnit)
     FrameTimer.delta = 0.5f;  // the fixture's clock stands still otherwise
 
     LookAt(Vec3(0.0f, 40.0f, -0.01f), Vec3(0.0f, 0.0f, 0.0f));
-    Pixels ground = Draw([&] { TheTerrain.Render(0, false); });
+    Pixels ground = Draw([&] { DrawTerrain(TheTerrain, 0, false); });
     // Half a second: the ring runs from 4.75 to 7.75 units around the unit.
     Pixels ring = Draw([&] {
-        TheTerrain.Render(0, false);
+        DrawTerrain(TheTerrain, 0, false);
         {
             const WorldTickScope tick(FrameTimer.delta);
             scans.Update();
         }
-        scans.Draw(0);
+        DrawScanRings(scans, 0);
     });
     EXPECT_NEAR(scans.list.head->value.currentOuter, 7.75f, 1e-4f);
     EXPECT_TRUE(MatchesReference(ring, "scan_ring", {4, 20}));
@@ -94,12 +95,12 @@ TEST_F(ScanRingDrawing, ADeviceResetAfterAScanBringsTheRingBack)
     LookAt(Vec3(0.0f, 40.0f, -0.01f), Vec3(0.0f, 0.0f, 0.0f));
     FrameTimer.delta = 0.5f;
     Pixels before = Draw([&] {
-        TheTerrain.Render(0, false);
+        DrawTerrain(TheTerrain, 0, false);
         {
             const WorldTickScope tick(FrameTimer.delta);
             scans.Update();
         }
-        scans.Draw(0);
+        DrawScanRings(scans, 0);
     });
     ASSERT_NE(scans.ringMesh, nullptr);
 
@@ -108,12 +109,12 @@ TEST_F(ScanRingDrawing, ADeviceResetAfterAScanBringsTheRingBack)
     LookAt(Vec3(0.0f, 40.0f, -0.01f), Vec3(0.0f, 0.0f, 0.0f));
     FrameTimer.delta = 0.0f;
     Pixels after = Draw([&] {
-        TheTerrain.Render(0, false);
+        DrawTerrain(TheTerrain, 0, false);
         {
             const WorldTickScope tick(FrameTimer.delta);
             scans.Update();
         }
-        scans.Draw(0);
+        DrawScanRings(scans, 0);
     });
     int different = 0;
     for (size_t i = 0; i < before.argb.size(); ++i) different += !Near(before.argb[i], after.argb[i], 2);

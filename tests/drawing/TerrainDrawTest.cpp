@@ -8,14 +8,15 @@
 #include "render/Effect.h"
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
+#include "render/TextureLock.h"
 #include "render/TextureManager.h"
 #include "terrain/Environment.h"
 #include "terrain/HeightFieldGenerator.h"
 #include "terrain/Heightmap.h"
+#include "drawing/HeightmapTexture.h"
 #include "drawing/TerrainDrawing.h"
 #include "terrain/Skybox.h"
 #include "terrain/Terrain.h"
-#include "terrain/TextureLock.h"
 #include "terrain/Water.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/TestSupport.h"
@@ -96,8 +97,8 @@ protected:
     void DrawScene(bool sky)
     {
         if (sky) DrawSky(0);
-        terrain.Render(0, true);
-        if (terrain.waterSet) terrain.waterSet->DrawVisible(0, true);
+        DrawTerrain(terrain, 0, true);
+        if (terrain.waterSet) DrawWater(*terrain.waterSet, 0, true);
     }
 
     Terrain terrain;
@@ -110,7 +111,7 @@ TEST_F(TerrainDrawing, TheHeightmapTextureTakesBrushStrokesAndReadsThemBack)
 {
     Heightmap map(128, 64, 10.0f);
     map.Fill(2.0f);
-    map.RefreshTexture();
+    RefreshHeightTexture(map);
     ASSERT_NE(map.texture, nullptr);
     ASSERT_NE(map.texture->texture, nullptr);
     {
@@ -121,13 +122,13 @@ TEST_F(TerrainDrawing, TheHeightmapTextureTakesBrushStrokesAndReadsThemBack)
         EXPECT_EQ(lock.Row(10)[10], map.HeightToByte(2.0f));
     }
     // Raise with falloff: the full amount at the centre, nothing at the rim.
-    map.BrushTexture(4.0f, 8, 20, 20, 0);
+    BrushHeightTexture(map, 4.0f, 8, 20, 20, 0);
     // Set flat, and add, inside the radius only.
-    map.BrushTexture(7.0f, 4, 60, 30, 1);
-    map.BrushTexture(1.0f, 4, 100, 30, 2);
+    BrushHeightTexture(map, 7.0f, 4, 60, 30, 1);
+    BrushHeightTexture(map, 1.0f, 4, 100, 30, 2);
     // The grid does not change until the stroke is read back.
     EXPECT_FLOAT_EQ(map.GetHeightAt(20, 20), 2.0f);
-    map.ReadBackRegion(0, 0, 0);
+    ReadHeightTextureBack(map, 0, 0, 0);
     EXPECT_NEAR(map.GetHeightAt(20, 20), 6.0f, 0.05f);
     EXPECT_NEAR(map.GetHeightAt(16, 16), 2.0f, 0.05f);
     EXPECT_NEAR(map.GetHeightAt(60, 30), 7.0f, 0.05f);
@@ -135,15 +136,15 @@ TEST_F(TerrainDrawing, TheHeightmapTextureTakesBrushStrokesAndReadsThemBack)
     EXPECT_NEAR(map.GetHeightAt(98, 28), 2.0f, 0.05f);  // the corner of the square: outside the radius
 
     // Writing a height below zero stays at the bottom of the texture instead of wrapping.
-    map.SetTexel(5, 5, -1.0f);
-    map.SetTexel(6, 5, 20.0f);
-    map.ReadBackRegion(4, 6, 6);
+    SetHeightTexel(map, 5, 5, -1.0f);
+    SetHeightTexel(map, 6, 5, 20.0f);
+    ReadHeightTextureBack(map, 4, 6, 6);
     EXPECT_EQ(map.GetHeightAt(5, 5), 0.0f);
     EXPECT_FLOAT_EQ(map.GetHeightAt(6, 5), 10.0f);
 
     // A strong brush keeps to the scale.
-    map.BrushTexture(-30.0f, 6, 40, 40, 2);
-    map.ReadBackRegion(6, 40, 40);
+    BrushHeightTexture(map, -30.0f, 6, 40, 40, 2);
+    ReadHeightTextureBack(map, 6, 40, 40);
     EXPECT_EQ(map.GetHeightAt(40, 40), 0.0f);
 }
 
@@ -199,10 +200,10 @@ TEST_F(TerrainDrawing, AChunkDrawsWithItsSplatsAndTheWaterOverIt)
     LookAt(Vec3(-40, 45, 40), Vec3(-40, 0, 40.5f));
 
     MeshDrawCount = 0;
-    Pixels withSplats = Draw([&] { terrain.Render(0, true); });
+    Pixels withSplats = Draw([&] { DrawTerrain(terrain, 0, true); });
     EXPECT_LT(MeshDrawCount, 8) << "chunks out of view are not drawn";
     Config->terrainDetail = false;
-    Pixels bare = Draw([&] { terrain.Render(0, true); });
+    Pixels bare = Draw([&] { DrawTerrain(terrain, 0, true); });
     Config->terrainDetail = true;
     terrain.waterSet = &water;
     Pixels withWater = Draw([&] { DrawScene(false); });

@@ -4,6 +4,7 @@
 #include "interface/PlayerGame.h"
 #include "mechanics/Game.h"
 #include "mechanics/GameMechanics.h"
+#include "drawing/TerrainDrawing.h"
 #include "drawing/WorldFrame.h"
 #include "interface/GameSeamImpl.h"
 #include "mechanics/Scene.h"

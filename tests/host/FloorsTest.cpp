@@ -296,21 +296,10 @@ bool IsDrawing(const std::string& header)
 // list, and no file joins it: the world's drawing moves up to the drawing side (drawing/), which
 // reads the world and is told what starts in it.
 const std::set<std::string> StillDrawing = {
-    "terrain/Environment.cpp",
     "terrain/FogOfWar.cpp",
-    "terrain/Heightmap.cpp",
     "terrain/Minimap.cpp",
     "terrain/Minimap.h",
     "terrain/MinimapPings.cpp",
-    "terrain/ScanPulses.cpp",
-    "terrain/ScanPulses.h",
-    "terrain/Skybox.cpp",
-    "terrain/SplatPool.cpp",
-    "terrain/Terrain.cpp",
-    "terrain/TerrainLayers.cpp",
-    "terrain/TerrainRender.cpp",
-    "terrain/TextureLock.h",
-    "terrain/Water.cpp",
     "mechanics/Scene.cpp",
 };
 

@@ -7,6 +7,7 @@
 #include "mechanics/ScreenHooks.h"
 #include "mechanics/ViewHooks.h"
 #include "terrain/ScanPulses.h"
+#include "terrain/TerrainHooks.h"
 #include "world/AgentCombat.h"
 #include "world/Item.h"
 
@@ -22,7 +23,7 @@ bool SimulationsOwn()
 {
     return typeid(*TheCombatHooks) == typeid(CombatHooks) && typeid(*TheItemHooks) == typeid(ItemHooks) &&
            typeid(*TheScreenHooks) == typeid(ScreenHooks) && typeid(*TheScanHooks) == typeid(ScanHooks) &&
-           typeid(*TheViewHooks) == typeid(ViewHooks);
+           typeid(*TheViewHooks) == typeid(ViewHooks) && typeid(*TheTerrainHooks) == typeid(TerrainHooks);
 }
 
 TEST(PlayerAnswers, GoInOnceAndPutBackWhatWasThere)
@@ -34,6 +35,7 @@ TEST(PlayerAnswers, GoInOnceAndPutBackWhatWasThere)
     InstallPlayerAnswers();
     ScreenHooks* game = TheScreenHooks;
     EXPECT_NE(typeid(*game), typeid(ScreenHooks));
+    EXPECT_NE(typeid(*TheTerrainHooks), typeid(TerrainHooks)) << "the drawing's answers go in with the player's";
     InstallPlayerAnswers();  // asked again: the first hold stands
     RemovePlayerAnswers();
     EXPECT_TRUE(SimulationsOwn()) << "one removal puts the simulation's own back";

@@ -28,12 +28,9 @@ protected:
         EXPECT_NE(TheScene.AddEntity(agent), nullptr);
         return agent;
     }
-    // One frame: the game's update, then the terrain's passes.
-    void Frame()
-    {
-        Tick();
-        for (int pass : {0, 1, 2, 3}) scans.Draw(pass);
-    }
+    // One frame of the world: its update (the rings are drawn from above it, in the drawing's
+    // tests).
+    void Frame() { Tick(); }
     // One tick of the world, as long as a frame.
     void Tick()
     {
