@@ -1,5 +1,6 @@
 // Water and lava: which low ground floods, how regions are labelled on synthetic grids, the
-// surface meshes, their zones and the random points the ambient effects take.
+// surface meshes, their zones and the random points the ambient effects take. With the
+// drawing's answers to the terrain's hooks installed, which say what the camera sees.
 #include "host/Random.h"
 #include "render/IndexedMesh.h"
 #include "render/ViewFrustum.h"

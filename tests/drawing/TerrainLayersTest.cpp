@@ -1,5 +1,6 @@
 // The terrain's look worked out on the CPU: the colour layer tinted by height for each
-// environment, the ground classes, and the decoration splats.
+// environment, the ground classes, and the decoration splats. With the drawing's answers to the
+// terrain's hooks installed, which read the colour map the ground's picture takes.
 #include "content/pkbtool/PackageWriter.h"
 #include "host/Image.h"
 #include "host/ImageCodec.h"

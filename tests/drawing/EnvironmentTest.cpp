@@ -1,5 +1,6 @@
 // Environments: the script and its conventions, lookups by name, selecting one onto the ground,
-// the shipped environments (every texture they name ships), and the music each one plays.
+// the shipped environments (every texture they name ships), and the music each one plays. With
+// the drawing's answers to the terrain's hooks installed, which take an environment's effects.
 #include "host/Log.h"
 #include "host/System.h"
 #include "mechanics/Scene.h"
