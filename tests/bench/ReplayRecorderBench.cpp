@@ -98,6 +98,18 @@ bool LiftAHold()
     return true;
 }
 
+// Up to ten seconds of ticks, as far as the hour goes and while the level plays; the processor
+// seconds they took.
+double TenSecondsOfTicks(int* ticks)
+{
+    const double began = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int i = 0; i < TICKS_BETWEEN_LOOKS && *ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING; ++i) {
+        ++*ticks;
+        if (!TheGame->RunWorldTick(0.1f)) break;
+    }
+    return ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - began;
+}
+
 void RecordAnHourOfALevel(benchmark::State& state)
 {
     ProgramRun run("recorder", "mainMenuEnabled false\n");
@@ -111,12 +123,7 @@ void RecordAnHourOfALevel(benchmark::State& state)
                 int ticks = 0;
                 MendTheRig();
                 while (ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING) {
-                    const double began = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-                    for (int i = 0; i < TICKS_BETWEEN_LOOKS && ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING; ++i) {
-                        ++ticks;
-                        if (!TheGame->RunWorldTick(0.1f)) break;
-                    }
-                    all += ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - began;
+                    all += TenSecondsOfTicks(&ticks);
                     LiftAHold();
                     MendTheRig();
                 }
@@ -152,12 +159,7 @@ void RecordAnHourOfASkirmish(benchmark::State& state)
                 MendTheRig();
                 while (ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING) {
                     // Only the ticks are timed, not the staging between them.
-                    const double began = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-                    for (int i = 0; i < TICKS_BETWEEN_LOOKS && ticks < HOUR_OF_TICKS && TheGame->state == GAME_STATE_PLAYING; ++i) {
-                        ++ticks;
-                        if (!TheGame->RunWorldTick(0.1f)) break;
-                    }
-                    all += ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - began;
+                    all += TenSecondsOfTicks(&ticks);
                     if (LiftAHold()) ++holds;
                     MendTheRig();
                     const int standing = Standing(units);
