@@ -122,4 +122,6 @@ private:
     unsigned char enabled_ = 0;
 };
 
+// The game's manager; empty in a program with no sound. The pointer is the core's
+// (platform/GameSound.cpp): the settings read the volume through the accessors written above.
 extern SoundManager* SoundMgr;
