@@ -3,7 +3,7 @@
 #include "host/Log.h"
 #include "host/System.h"
 #include "platform/Files.h"
-#include "platform/SoundManager.h"
+#include "platform/SoundPlayer.h"
 #include "platform/UserFolders.h"
 
 #include "host/Lexer.h"
