@@ -83,6 +83,8 @@ void MeshDeviceHooks::Render(IndexedMesh&, int, bool) {}
 
 void MeshDeviceHooks::ListLibraryForDeviceReset() {}
 
+void MeshDeviceHooks::ReleaseSharedLayout() {}
+
 namespace {
 MeshDeviceHooks ModelOwnAnswers;
 }  // namespace

@@ -262,6 +262,8 @@ public:
     virtual void Render(IndexedMesh& mesh, int pass, bool fixedFunction);
     // A mesh library was made: the device's release and restore lists reach TheMeshLibrary.
     virtual void ListLibraryForDeviceReset();
+    // The game's world was freed, its meshes with it: the vertex layout they shared goes too.
+    virtual void ReleaseSharedLayout();
 };
 // The answers in use.
 extern MeshDeviceHooks* TheMeshDeviceHooks;

@@ -461,6 +461,7 @@ public:
         SetDeviceReleaseStep(RELEASE_MESHES, ReleaseLibraryMeshes);
         SetDeviceRestoreStep(RESTORE_MESHES, RestoreLibraryMeshes);
     }
+    void ReleaseSharedLayout() override { ReleaseMeshVertexDeclaration(); }
 };
 
 MeshDeviceHooks* DeviceMeshHooks()
