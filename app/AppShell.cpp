@@ -178,7 +178,11 @@ void RemoveGameSeam()
 bool StartConfiguration()
 {
     // Command-line switches override settings.cfg, which overrides config.cfg.
-    Config = new ConfigFile("data/config.cfg");
+    // The screen's size is the desktop's until the settings say otherwise (a verification asks
+    // no display and keeps the default).
+    int screenWidth = 1280, screenHeight = 1024;
+    GetDesktopDisplaySize(&screenWidth, &screenHeight);
+    Config = new ConfigFile("data/config.cfg", screenWidth, screenHeight);
     Config->LoadFonts("data/fonts.cfg");
     // A first start writes settings.cfg from the values it starts with: those the command
     // line asks for among them (started with -1024, the file says 1024 x 768).

@@ -8,6 +8,7 @@
 #include "render/Effect.h"
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
+#include "render/MeshBuffers.h"
 #include "render/RenderStateCache.h"
 #include "render/TextureManager.h"
 #include "render/ViewFrustum.h"
@@ -258,12 +259,13 @@ void DrawSky(int pass, bool draw)
     if (!Skybox::texture && Textures) Skybox::texture = Textures->GetTexture(SKY_TEXTURE);
     Graphics->SetTexture(Skybox::texture, 0);
     RenderStates.SetVertexDeclaration(declaration);
-    for (SubMesh& sub : mesh->subMeshes) {
+    for (int i = 0; i < mesh->SubMeshCount(); ++i) {
         if (!draw) break;
-        if (!sub.vertexBuffer || !sub.indexBuffer || sub.bufferIndices < 3) continue;
-        Graphics->SetStreamSource(sub.vertexBuffer.Get(), sizeof(MeshGpuVertex));
-        Graphics->SetIndices(sub.indexBuffer.Get());
-        Graphics->DrawIndexedPrimitive(PT_TRIANGLELIST, sub.bufferVertices, sub.bufferIndices / 3);
+        const SubMeshBuffers* gpu = HeldBuffersOf(*mesh, i);
+        if (!gpu || !gpu->vertexBuffer || !gpu->indexBuffer || gpu->bufferIndices < 3) continue;
+        Graphics->SetStreamSource(gpu->vertexBuffer.Get(), sizeof(MeshGpuVertex));
+        Graphics->SetIndices(gpu->indexBuffer.Get());
+        Graphics->DrawIndexedPrimitive(PT_TRIANGLELIST, gpu->bufferVertices, gpu->bufferIndices / 3);
     }
     RenderStates.SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
     RenderStates.SetRenderState(RS_ZWRITEENABLE, 1);

@@ -2,16 +2,22 @@
 
 #include "host/System.h"
 
-#include <SDL.h>
+#include <time.h>
 
+// The machine's steady counter in nanoseconds, unslewed where the system offers it.
 static uint64_t Counter()
 {
-    return SDL_GetPerformanceCounter();
+    timespec now;
+#ifdef CLOCK_MONOTONIC_RAW
+    if (clock_gettime(CLOCK_MONOTONIC_RAW, &now) != 0)
+#endif
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    return (uint64_t)now.tv_sec * 1000000000u + (uint64_t)now.tv_nsec;
 }
 
 static uint64_t Frequency()
 {
-    return SDL_GetPerformanceFrequency();
+    return 1000000000u;
 }
 
 const ClockSource* SystemClock()

@@ -1,6 +1,7 @@
 #include "host/Display.h"
 
 #include "host/Log.h"
+#include "host/System.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -23,6 +24,13 @@ void ForgoDisplay(bool forgo)
 bool IsDisplayForgone()
 {
     return DisplayForgone;
+}
+
+void ShowDesktopMessageBoxes()
+{
+    SetDesktopMessageBox([](const char* caption, const char* text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    });
 }
 
 bool GetDesktopDisplaySize(int* width, int* height)

@@ -16,6 +16,10 @@ struct DisplayModeInfo {
 void ForgoDisplay(bool forgo);
 bool IsDisplayForgone();
 
+// A program that shows the person at the desktop its errors calls this first: from then on
+// ShowMessageBox (host/System.h) shows them a box when one can be answered.
+void ShowDesktopMessageBoxes();
+
 // Width and height of the desktop's current display mode; false (outputs untouched) when no
 // display can be reached, as in headless test runs.
 bool GetDesktopDisplaySize(int* width, int* height);

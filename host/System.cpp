@@ -2,7 +2,6 @@
 
 #include "host/Log.h"
 
-#include <SDL.h>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -63,11 +62,14 @@ bool IsAbsolutePath(const char* path)
 
 std::string GetProgramFolder()
 {
-    char* base = SDL_GetBasePath();
-    if (!base) return "";
-    std::string folder = base;
-    SDL_free(base);
-    return folder;
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    path[length] = 0;
+    char* slash = strrchr(path, '/');
+    if (!slash) return "";
+    slash[1] = 0;
+    return path;
 }
 
 std::string GetWorkingFolder()
@@ -256,6 +258,7 @@ void CopyText(char* out, size_t size, const char* text)
 
 namespace {
 bool messageBoxesEnabled = true;
+void (*desktopBox)(const char* caption, const char* text) = nullptr;
 
 bool PersonCanAnswer()
 {
@@ -274,7 +277,12 @@ void ShowMessageBox(const char* caption, const char* text)
 {
     Log("%s: %s\n", caption ? caption : "", text ? text : "");
     if (!LogFile) fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    if (PersonCanAnswer()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    if (desktopBox && PersonCanAnswer()) desktopBox(caption ? caption : "", text ? text : "");
+}
+
+void SetDesktopMessageBox(void (*show)(const char* caption, const char* text))
+{
+    desktopBox = show;
 }
 
 void SleepMs(unsigned milliseconds)

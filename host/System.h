@@ -78,6 +78,10 @@ void CopyText(char* out, size_t size, const char* text);
 void ShowMessageBox(const char* caption, const char* text);
 // Tests and headless runs switch boxes off; VELDMARK_NO_MESSAGEBOX and CI do the same.
 void SetMessageBoxesEnabled(bool enabled);
+// How a box is shown on the desktop: the display's side of the host hands it here
+// (ShowDesktopMessageBoxes, host/Display.h) in a program that shows boxes. Until then, and in
+// a program that never shows one (the replay verifier), the text is logged alone.
+void SetDesktopMessageBox(void (*show)(const char* caption, const char* text));
 
 void SleepMs(unsigned milliseconds);
 // Milliseconds since an arbitrary start, like the multimedia timer.

@@ -84,7 +84,7 @@ void FreeGameWorld()
     ClearCommandRegistry();
     TheScene.ReleaseEffectManager();
     TheScene.ReleaseLibraries();
-    ReleaseMeshVertexDeclaration();
+    TheMeshDeviceHooks->ReleaseSharedLayout();
 }
 
 void StartNamedMission(const ReplayHeader& h)

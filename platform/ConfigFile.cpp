@@ -1,10 +1,9 @@
 #include "platform/ConfigFile.h"
 
-#include "host/Display.h"
 #include "host/Log.h"
 #include "host/System.h"
 #include "platform/Files.h"
-#include "platform/SoundManager.h"
+#include "platform/SoundPlayer.h"
 #include "platform/UserFolders.h"
 
 #include "host/Lexer.h"
@@ -157,7 +156,7 @@ bool IsPowerOfTwoValue(int n)
 
 }  // namespace
 
-ConfigFile::ConfigFile(const char* path)
+ConfigFile::ConfigFile(const char* path, int screenWidth, int screenHeight)
 {
     CopyText(game, sizeof game, "Veldmark");
     CopyText(scenefile, sizeof scenefile, "none");
@@ -169,9 +168,8 @@ ConfigFile::ConfigFile(const char* path)
         {"Arial", 10},      {"Arial Bold", 8},  {"Courier New", 12},
     };
     for (int i = 0; i < FONT_SLOT_COUNT; ++i) fonts[i] = defaultFonts[i];
-    width = 1280;
-    height = 1024;
-    GetDesktopDisplaySize(&width, &height);
+    width = screenWidth;
+    height = screenHeight;
     pendingWidth = -1;
     pendingHeight = -1;
     shadowMapSize = 512;

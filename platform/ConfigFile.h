@@ -25,9 +25,10 @@ struct FontSlot {
 
 class ConfigFile {
 public:
-    // Sets the defaults (the screen size from the desktop's current mode) and reads path.
+    // Sets the defaults and reads path. The screen's default size is the one given: the game's
+    // start-up gives the desktop's current mode (the settings themselves ask no display).
     // Every reading here costs the file's size while it is read: values land in fixed fields.
-    explicit ConfigFile(const char* path);
+    explicit ConfigFile(const char* path, int screenWidth = 1280, int screenHeight = 1024);
 
     // Reads a fonts file (data/fonts.cfg when path is null); logged when it cannot be opened.
     void LoadFonts(const char* path);

@@ -14,8 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-SoundManager* SoundMgr = nullptr;
-
 int EffectVolumeToAttenuation(float volume)
 {
     if (!(volume > 0.0f)) return AUDIO_VOLUME_MIN;

@@ -9,8 +9,12 @@
 // (wrapping) x SOUND_MAX_BUFFERS + the voice that plays; -1 means nothing started. Plays take
 // a sound's voices in turn, so a handle kept after its voice went to a later play names a play
 // that is over: stopping through it stops nothing.
+//
+// The game holds its manager as SoundMgr, through the manager's core face (SoundPlayer,
+// platform/SoundPlayer.h): the world and the settings reach it without linking any sound.
 #include "platform/PooledList.h"
 #include "platform/SoundDevice.h"
+#include "platform/SoundPlayer.h"
 
 #include <climits>
 
@@ -44,7 +48,7 @@ int EffectVolumeToAttenuation(float volume);
 // undefined (the source on the listener, or no facing).
 void ComputePositionalVolume(const Vec3& source, const Vec3& listener, const Vec3& facing, float* volume, int* pan);
 
-class SoundManager {
+class SoundManager final : public SoundPlayer {
 public:
     struct SoundEntry {
         CSound* sound;
@@ -59,54 +63,54 @@ public:
     };
 
     SoundManager();
-    ~SoundManager();
+    ~SoundManager() override;
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
     // Opens the sound package and the output device (or adopts `device`, a test's loopback
     // device). A device that cannot open is reported and leaves the manager disabled: the game
     // goes on silent.
-    bool Init(AudioDevice* device = nullptr);
+    bool Init(AudioDevice* device = nullptr) override;
     // Opens data/sound.pkb as the package the waves are read from.
     bool LoadPackage();
 
     // Loads a wave under a name with 1..8 voices (other counts give one). A name already
     // loaded keeps its sound (true, its index).
-    bool LoadSound(const char* name, const char* wavePath, int bufferCount, int* index = nullptr);
+    bool LoadSound(const char* name, const char* wavePath, int bufferCount, int* index = nullptr) override;
 
     // Plays a named sound; with a delay above a millisecond the play is queued (no loop, no
     // position) and -1 returned. Positions are all three or none.
     int PlaySound(const char* name, bool loop = false, float delay = 0.0f, const Vec3* source = nullptr,
-                  const Vec3* listener = nullptr, const Vec3* facing = nullptr);
+                  const Vec3* listener = nullptr, const Vec3* facing = nullptr) override;
     int PlayByIndex(int index, bool loop);
     // The voice that plays, or -1.
     int PlayOnBuffer(CSound* sound, bool loop, const Vec3* source, const Vec3* listener, const Vec3* facing);
 
     // With a handle, its play; with -1, every voice of the sound. Stopped voices rewind.
-    void StopSound(int index, int handle);
-    void StopAll();
-    bool IsPlaying(int index, int handle);
+    void StopSound(int index, int handle) override;
+    void StopAll() override;
+    bool IsPlaying(int index, int handle) override;
 
     // Master effects volume, clamped to 0..1; applies to the voices at once.
-    void SetVolume(float volume);
-    float GetVolume() const { return volume_; }
+    void SetVolume(float volume) override;
+    float GetVolume() const override { return volume_; }
 
     // Drops every delayed play (level end).
-    void ClearQueues();
+    void ClearQueues() override;
     // Once per frame of the running game: starts delayed plays that are due and lets every
     // sound start again.
-    void Update(float dt);
+    void Update(float dt) override;
 
     // Index of the first sound with the name (without regard to case), or -1.
-    int FindSound(const char* name) const;
+    int FindSound(const char* name) const override;
     int GetSoundCount() const { return soundCount_; }
-    bool IsEnabled() const { return enabled_ == 1; }
+    bool IsEnabled() const override { return enabled_ == 1; }
     SoundDevice* GetSoundDevice() const { return device_; }
-    AudioDevice* GetAudioDevice() const { return device_ ? device_->GetAudioDevice() : nullptr; }
+    AudioDevice* GetAudioDevice() const override { return device_ ? device_->GetAudioDevice() : nullptr; }
     CSound* GetSound(int index) const { return index >= 0 && index < soundCount_ ? sounds_[index].sound : nullptr; }
     int GetDelayedCount() const { return delayed_.count; }
     // How many times the sound of that index has started.
-    int TimesStarted(int index) const { return index >= 0 && index < soundCount_ ? sounds_[index].starts : 0; }
+    int TimesStarted(int index) const override { return index >= 0 && index < soundCount_ ? sounds_[index].starts : 0; }
 
 private:
     int MakeHandle(int index, int voice) const;
@@ -121,5 +125,3 @@ private:
     float volume_ = 1.0f;
     unsigned char enabled_ = 0;
 };
-
-extern SoundManager* SoundMgr;

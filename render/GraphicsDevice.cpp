@@ -9,6 +9,7 @@
 #include "platform/PackageFile.h"
 #include "render/MeshFormat.h"
 #include "render/Draw2D.h"
+#include "render/IndexedMesh.h"
 #include "render/RenderStateCache.h"
 #include "render/TextureManager.h"
 
@@ -25,6 +26,11 @@ bool NonPow2TexturesAllowed = false;
 bool ForceLooseTextureFiles = false;
 
 namespace {
+
+// Whatever links the graphics device draws its meshes with it, from before the first is built.
+struct MeshesOnTheDevice {
+    MeshesOnTheDevice() { TheMeshDeviceHooks = DeviceMeshHooks(); }
+} meshesOnTheDevice;
 
 struct DeviceStep {
     DeviceObjectsOperation operation;

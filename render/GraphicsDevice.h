@@ -80,6 +80,13 @@ typedef void (*DeviceObjectsOperation)(void* user);
 void SetDeviceReleaseStep(DeviceReleaseStep step, DeviceObjectsOperation operation, void* user = nullptr);
 void SetDeviceRestoreStep(DeviceRestoreStep step, DeviceObjectsOperation operation, void* user = nullptr);
 
+// The device's answers to what a mesh asks of it (render/MeshDevice.cpp). A program that holds
+// the graphics device puts them in use before it starts (TheMeshDeviceHooks,
+// render/IndexedMesh.h): its meshes bind their materials and make their buffers as they are
+// built, and draw.
+class MeshDeviceHooks;
+MeshDeviceHooks* DeviceMeshHooks();
+
 // Result of CheckDeviceLost and ResetDevice.
 enum : int { DEVICE_USABLE = 0, DEVICE_LOST = 1, DEVICE_ERROR = 2 };
 

@@ -9,7 +9,6 @@
 #include "platform/MathUtil.h"
 #include "platform/RandomUtil.h"
 #include "render/AnimLibrary.h"
-#include "render/GraphicsDevice.h"
 #include "render/MeshLibrary.h"
 
 #include <algorithm>
@@ -65,6 +64,49 @@ bool RayHitsTriangle(const Vec3& origin, const Vec3& direction, const Vec3& a, c
 }
 
 }  // namespace
+
+// ---- The device's side: the model's own answers ask nothing of a device.
+
+void MeshDeviceHooks::BindMaterial(IndexedMesh&, int) {}
+
+bool MeshDeviceHooks::MakeBuffers(IndexedMesh&, int, const IndexedMesh*)
+{
+    return true;
+}
+
+bool MeshDeviceHooks::RestoreBuffers(IndexedMesh&)
+{
+    return true;
+}
+
+void MeshDeviceHooks::Render(IndexedMesh&, int, bool) {}
+
+void MeshDeviceHooks::ListLibraryForDeviceReset() {}
+
+void MeshDeviceHooks::ReleaseSharedLayout() {}
+
+namespace {
+MeshDeviceHooks ModelOwnAnswers;
+}  // namespace
+
+MeshDeviceHooks* TheMeshDeviceHooks = &ModelOwnAnswers;
+
+void IndexedMesh::Render(int pass, bool fixedFunction)
+{
+    TheMeshDeviceHooks->Render(*this, pass, fixedFunction);
+}
+
+bool IndexedMesh::RestoreBuffers()
+{
+    return TheMeshDeviceHooks->RestoreBuffers(*this);
+}
+
+MeshDeviceState::~MeshDeviceState() = default;
+
+void IndexedMesh::ReleaseBuffers()
+{
+    deviceState.reset();
+}
 
 uint32_t ScaleColour(uint32_t argb, const float multipliers[3])
 {
@@ -196,6 +238,7 @@ void IndexedMesh::ClearData()
     materials.clear();
     joints.clear();
     subMeshes.clear();
+    deviceState.reset();
     flags &= ~(MESH_SKINNED | MESH_BUILT);
     boundsMin = Vec3(1000.0f, 1000.0f, 1000.0f);
     boundsMax = Vec3(-1000.0f, -1000.0f, -1000.0f);
@@ -369,6 +412,7 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
     if (materials.empty()) return false;
 
     subMeshes.clear();
+    deviceState.reset();
     subMeshes.resize(materials.size());
     ResetAnimationState();
     boundsMin = Vec3(1000.0f, 1000.0f, 1000.0f);
@@ -398,7 +442,7 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
         if (textureOverride) CopyText(material.textureName, sizeof material.textureName, textureOverride);
         sub.repeatU = material.repeatU;
         sub.repeatV = material.repeatV;
-        BindMaterial(i);
+        TheMeshDeviceHooks->BindMaterial(*this, i);
 
         sub.vertices.resize(material.VertexCount());
         WriteGpuVertices(i, multipliers, sub.vertices.data());
@@ -416,23 +460,9 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
             fileVertices[v].tangent = Vec4(sub.vertices[v].tangent);
         sub.verticesChanged = true;
         sub.indicesChanged = true;
-
-        // A copy indexes like its source: one index buffer serves both until one of them
-        // rewrites its indices.
-        if (source && i < source->SubMeshCount()) {
-            const SubMesh& original = source->subMeshes[i];
-            if (original.indexBuffer && !original.indicesChanged && original.indices == sub.indices &&
-                original.bufferIndices == sub.indices.size() && Graphics &&
-                original.indexBuffer.Get()->GetDevice() == Graphics->device) {
-                sub.indexBuffer.Share(original.indexBuffer.Get());
-                sub.bufferIndices = original.bufferIndices;
-                sub.indexBufferShared = original.indexBufferShared = true;
-                sub.indicesChanged = false;
-            }
-        }
         // Without a device the mesh is built for the simulation (bounds, joints, rays) and
         // gets its buffers when it is first drawn.
-        if (Graphics && Graphics->device && !UploadBuffers(i)) return false;
+        if (!TheMeshDeviceHooks->MakeBuffers(*this, i, source)) return false;
     }
     ComputeCentre();
     flags |= MESH_BUILT;

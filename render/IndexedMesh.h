@@ -12,7 +12,6 @@
 // and translations, the joint matrices are rebuilt down the hierarchy and the sub-mesh vertices
 // rewritten from the material vertices. Because the pose lives in the mesh, every agent owns a
 // mesh of its own; the file data (geometry, animations) is shared and never copied.
-#include "host/GfxBuffers.h"
 #include "host/GfxTypes.h"
 #include "host/Maths.h"
 #include "render/Animation.h"
@@ -22,6 +21,7 @@
 #include <vector>
 
 class Effect;
+class GfxVertexDeclaration;
 class MeshLibrary;
 struct TextureRecord;
 
@@ -132,44 +132,11 @@ struct MeshGpuVertex {
 };
 static_assert(sizeof(MeshGpuVertex) == 52, "the vertex layout is 52 bytes");
 
-// A counted device object that one holder keeps: released when the holder lets it go, moved
-// but never copied, so a sub-mesh frees exactly the references it took.
-template <class T>
-class DeviceObjectRef {
+// What the graphics device's side keeps of a mesh to draw it (its buffers, render/MeshBuffers.h):
+// made by that side, held by the mesh and let go with its sub-meshes.
+class MeshDeviceState {
 public:
-    DeviceObjectRef() = default;
-    ~DeviceObjectRef() { Reset(); }
-    DeviceObjectRef(DeviceObjectRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-    DeviceObjectRef& operator=(DeviceObjectRef&& other) noexcept
-    {
-        if (this != &other) {
-            Reset();
-            object_ = other.object_;
-            other.object_ = nullptr;
-        }
-        return *this;
-    }
-    DeviceObjectRef(const DeviceObjectRef&) = delete;
-    DeviceObjectRef& operator=(const DeviceObjectRef&) = delete;
-
-    T* Get() const { return object_; }
-    T** Out() { Reset(); return &object_; }  // for the creating call
-    // Holds another reference to object (shared with its other holders).
-    void Share(T* object)
-    {
-        if (object) object->AddRef();
-        Reset();
-        object_ = object;
-    }
-    void Reset()
-    {
-        if (object_) object_->Release();
-        object_ = nullptr;
-    }
-    explicit operator bool() const { return object_ != nullptr; }
-
-private:
-    T* object_ = nullptr;
+    virtual ~MeshDeviceState();
 };
 
 // A material made ready for drawing.
@@ -188,16 +155,7 @@ struct SubMesh {
     std::vector<uint16_t> indices;
     bool verticesChanged = false;
     bool indicesChanged = false;
-
-    // ---- On the graphics device. The buffers are made when the mesh is built and again
-    // whenever they are missing or too small for the arrays above; the arrays reach them
-    // before the next draw. A copy of a mesh may hold the index buffer of its source while
-    // both index alike: the first of them to rewrite its indices gets a buffer of its own.
-    DeviceObjectRef<GfxVertexBuffer> vertexBuffer;
-    DeviceObjectRef<GfxIndexBuffer> indexBuffer;
-    mutable bool indexBufferShared = false;
-    uint32_t bufferVertices = 0;  // vertices and indices the buffers hold now
-    uint32_t bufferIndices = 0;
+    // Their buffers on the graphics device are the device's side's (IndexedMesh::deviceState).
 
     // Records of the texture manager and the effect manager (they own them).
     TextureRecord* diffuseTexture = nullptr;
@@ -283,6 +241,32 @@ struct PoseRecipe {
     float wheelTurn = 0.0f;
     uint32_t version = 0;  // new with every change: the key of whatever was computed from it
 };
+
+// What a mesh asks of the graphics device's side: its materials' textures, effect and
+// technique bound, its buffers made, filled and made again after a device reset, its drawing,
+// and the device's reach to the mesh library around a reset. The model's own answers do none
+// of it, so a mesh is built for the world alone (bounds, joints, rays) and draws nothing: as
+// in the replay verifier, which holds no device. A program that holds the device's side
+// (render/MeshDevice.cpp, linked with the graphics device) answers with it from its start.
+class MeshDeviceHooks {
+public:
+    virtual ~MeshDeviceHooks() = default;
+    // Sub-mesh i's textures, effect, technique and fixed-function material from material i.
+    virtual void BindMaterial(IndexedMesh& mesh, int i);
+    // Sub-mesh i's buffers made and filled as the mesh is built (a copy may share source's
+    // index buffer where both index alike). False when a buffer could not be made.
+    virtual bool MakeBuffers(IndexedMesh& mesh, int i, const IndexedMesh* source);
+    // IndexedMesh::RestoreBuffers.
+    virtual bool RestoreBuffers(IndexedMesh& mesh);
+    // IndexedMesh::Render.
+    virtual void Render(IndexedMesh& mesh, int pass, bool fixedFunction);
+    // A mesh library was made: the device's release and restore lists reach TheMeshLibrary.
+    virtual void ListLibraryForDeviceReset();
+    // The game's world was freed, its meshes with it: the vertex layout they shared goes too.
+    virtual void ReleaseSharedLayout();
+};
+// The answers in use.
+extern MeshDeviceHooks* TheMeshDeviceHooks;
 
 // How often the drawing poses a skinned mesh seen from that far: 0 every frame, between the
 // world's last two ticks; 1 once a tick, at the tick's pose; more: once in that many ticks.
@@ -493,6 +477,11 @@ public:
     std::vector<MeshMaterial> materials;
     std::vector<MeshJoint> joints;
 
+    // The buffers the device's side made for the sub-meshes (render/MeshBuffers.h); empty
+    // until the mesh is built with a device or first drawn, and dropped with the sub-meshes.
+    // A copy may share its source's index buffers, so the source's state changes with it.
+    mutable std::unique_ptr<MeshDeviceState> deviceState;
+
     std::vector<Matrix> instanceMatrices;
     std::vector<uint32_t> instanceFlags;
     int colourPreset = 0;
@@ -504,12 +493,22 @@ public:
 
 private:
     friend class MeshLibrary;
+    // The device's side (render/MeshDevice.cpp) answers what the mesh asks of it with the
+    // members below that are defined there.
+    friend class DeviceMeshAnswers;
+    // The device's side: sub-mesh i's buffers as the mesh is built (see MakeBuffers), all of
+    // them again after a reset, and the drawing.
+    bool MakeDeviceBuffers(int i, const IndexedMesh* source);
+    bool RemakeBuffers();
+    void DrawSubMeshes(int pass, bool fixedFunction);
     // BuildBuffers; a copy may take over source's index buffers where they index alike.
     bool Build(const char* textureOverride, bool dynamic, const IndexedMesh* source);
-    // Textures, effect, technique and fixed-function material of sub-mesh i from material i.
+    // Textures, effect, technique and fixed-function material of sub-mesh i from material i
+    // (the device's side).
     void BindMaterial(int i);
     // Makes sub-mesh i's buffers when missing (or too small) and sends it the arrays that
-    // changed. False when there is no device or a buffer could not be made or filled.
+    // changed. False when there is no device or a buffer could not be made or filled (the
+    // device's side).
     bool UploadBuffers(int i);
     // Writes material i's vertices into out (mirrored, coloured with the multipliers).
     void WriteGpuVertices(int i, const float multipliers[3], MeshGpuVertex* out) const;

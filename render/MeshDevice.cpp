@@ -12,6 +12,8 @@
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/GraphicsDevice.h"
+#include "render/MeshBuffers.h"
+#include "render/MeshLibrary.h"
 #include "render/RenderStateCache.h"
 #include "render/TextureManager.h"
 #include "render/ViewFrustum.h"
@@ -228,6 +230,7 @@ bool IndexedMesh::UploadBuffers(int i)
     if (!device || i < 0 || i >= SubMeshCount()) return false;
     SubMesh& sub = subMeshes[i];
     if (sub.vertices.empty() || sub.indices.empty()) return false;
+    SubMeshBuffers& gpu = BuffersOf(*this, i);
     if (sub.vertices.size() > (size_t)MAX_SUBMESH_VERTICES) {
         // 16-bit indices cannot reach the rest; drawing it would fold the far vertices onto
         // the first ones.
@@ -237,66 +240,79 @@ bool IndexedMesh::UploadBuffers(int i)
     }
 
     // Buffers of a device that has gone are empty shells.
-    if (sub.vertexBuffer && sub.vertexBuffer.Get()->GetDevice() != device) {
-        sub.vertexBuffer.Reset();
-        sub.bufferVertices = 0;
+    if (gpu.vertexBuffer && gpu.vertexBuffer.Get()->GetDevice() != device) {
+        gpu.vertexBuffer.Reset();
+        gpu.bufferVertices = 0;
     }
-    if (sub.indexBuffer && sub.indexBuffer.Get()->GetDevice() != device) {
-        sub.indexBuffer.Reset();
-        sub.indexBufferShared = false;
-        sub.bufferIndices = 0;
+    if (gpu.indexBuffer && gpu.indexBuffer.Get()->GetDevice() != device) {
+        gpu.indexBuffer.Reset();
+        gpu.indexBufferShared = false;
+        gpu.bufferIndices = 0;
     }
 
     const uint32_t vertexBytes = (uint32_t)(sub.vertices.size() * MESH_VERTEX_STRIDE);
-    if (!sub.vertexBuffer || sub.vertexBuffer.Get()->GetLength() < vertexBytes) {
+    if (!gpu.vertexBuffer || gpu.vertexBuffer.Get()->GetLength() < vertexBytes) {
         uint32_t usage = USAGE_WRITEONLY;
         if (flags & (MESH_SKINNED | MESH_DYNAMIC)) usage |= USAGE_DYNAMIC;
-        sub.bufferVertices = 0;
-        if (!Graphics->CreateVertexBuffer(vertexBytes, usage, 0, sub.vertexBuffer.Out())) return false;
+        gpu.bufferVertices = 0;
+        if (!Graphics->CreateVertexBuffer(vertexBytes, usage, 0, gpu.vertexBuffer.Out())) return false;
         sub.verticesChanged = true;
     }
-    if (sub.verticesChanged || sub.bufferVertices != sub.vertices.size()) {
+    if (sub.verticesChanged || gpu.bufferVertices != sub.vertices.size()) {
         void* data = nullptr;
-        if (!Graphics->LockVertexBuffer(vertexBytes, &data, sub.vertexBuffer.Get())) return false;
+        if (!Graphics->LockVertexBuffer(vertexBytes, &data, gpu.vertexBuffer.Get())) return false;
         memcpy(data, sub.vertices.data(), vertexBytes);
-        Graphics->UnlockBuffer(sub.vertexBuffer.Get());
-        sub.bufferVertices = (uint32_t)sub.vertices.size();
+        Graphics->UnlockBuffer(gpu.vertexBuffer.Get());
+        gpu.bufferVertices = (uint32_t)sub.vertices.size();
         sub.verticesChanged = false;
     }
 
     const uint32_t indexBytes = (uint32_t)(sub.indices.size() * sizeof(uint16_t));
-    if (sub.indexBufferShared && (sub.indicesChanged || sub.bufferIndices != sub.indices.size())) {
+    if (gpu.indexBufferShared && (sub.indicesChanged || gpu.bufferIndices != sub.indices.size())) {
         // Another mesh draws from this buffer: new indices go into one of our own.
-        sub.indexBuffer.Reset();
-        sub.indexBufferShared = false;
+        gpu.indexBuffer.Reset();
+        gpu.indexBufferShared = false;
     }
-    if (!sub.indexBuffer || sub.indexBuffer.Get()->GetLength() < indexBytes) {
-        sub.bufferIndices = 0;
-        if (!Graphics->CreateIndexBuffer(indexBytes, USAGE_WRITEONLY, FMT_INDEX16, sub.indexBuffer.Out())) return false;
+    if (!gpu.indexBuffer || gpu.indexBuffer.Get()->GetLength() < indexBytes) {
+        gpu.bufferIndices = 0;
+        if (!Graphics->CreateIndexBuffer(indexBytes, USAGE_WRITEONLY, FMT_INDEX16, gpu.indexBuffer.Out())) return false;
         sub.indicesChanged = true;
     }
-    if (sub.indicesChanged || sub.bufferIndices != sub.indices.size()) {
+    if (sub.indicesChanged || gpu.bufferIndices != sub.indices.size()) {
         void* data = nullptr;
-        if (!Graphics->LockIndexBuffer(indexBytes, &data, sub.indexBuffer.Get())) return false;
+        if (!Graphics->LockIndexBuffer(indexBytes, &data, gpu.indexBuffer.Get())) return false;
         memcpy(data, sub.indices.data(), indexBytes);
-        Graphics->UnlockBuffer(sub.indexBuffer.Get());
-        sub.bufferIndices = (uint32_t)sub.indices.size();
+        Graphics->UnlockBuffer(gpu.indexBuffer.Get());
+        gpu.bufferIndices = (uint32_t)sub.indices.size();
         sub.indicesChanged = false;
     }
     return true;
 }
 
-void IndexedMesh::ReleaseBuffers()
+bool IndexedMesh::MakeDeviceBuffers(int i, const IndexedMesh* source)
 {
-    for (SubMesh& sub : subMeshes) {
-        sub.vertexBuffer.Reset();
-        sub.indexBuffer.Reset();
-        sub.indexBufferShared = false;
-        sub.bufferVertices = sub.bufferIndices = 0;
+    SubMesh& sub = subMeshes[i];
+    // A copy indexes like its source: one index buffer serves both until one of them
+    // rewrites its indices.
+    if (source && i < source->SubMeshCount()) {
+        const SubMesh& original = source->subMeshes[i];
+        const SubMeshBuffers* held = HeldBuffersOf(*source, i);
+        if (held && held->indexBuffer && !original.indicesChanged && original.indices == sub.indices &&
+            held->bufferIndices == sub.indices.size() && Graphics &&
+            held->indexBuffer.Get()->GetDevice() == Graphics->device) {
+            SubMeshBuffers& originalGpu = BuffersOf(*source, i);
+            SubMeshBuffers& gpu = BuffersOf(*this, i);
+            gpu.indexBuffer.Share(originalGpu.indexBuffer.Get());
+            gpu.bufferIndices = originalGpu.bufferIndices;
+            gpu.indexBufferShared = originalGpu.indexBufferShared = true;
+            sub.indicesChanged = false;
+        }
     }
+    // Without a device the mesh gets its buffers when it is first drawn.
+    return !(Graphics && Graphics->device) || UploadBuffers(i);
 }
 
-bool IndexedMesh::RestoreBuffers()
+bool IndexedMesh::RemakeBuffers()
 {
     bool restored = true;
     for (int i = 0; i < SubMeshCount(); ++i) {
@@ -310,7 +326,7 @@ bool IndexedMesh::RestoreBuffers()
 
 // ---- Drawing
 
-void IndexedMesh::Render(int pass, bool fixedFunction)
+void IndexedMesh::DrawSubMeshes(int pass, bool fixedFunction)
 {
     if (!(flags & MESH_BUILT) || subMeshes.empty()) return;
     GfxDevice* device = CurrentDevice();
@@ -335,18 +351,19 @@ void IndexedMesh::Render(int pass, bool fixedFunction)
             continue;
         ++MeshDrawCount;
         if (!UploadBuffers(i)) continue;
+        const SubMeshBuffers& gpu = BuffersOf(*this, i);
 
         // Only what the buffers hold is drawn: an instance batch holds as many instances as
         // its 16-bit indices reach, whatever the instance list says.
-        uint32_t triangles = sub.bufferIndices / 3;
+        uint32_t triangles = gpu.bufferIndices / 3;
         if ((flags & MESH_INSTANCED) && sub.vertexCount > 0) {
-            uint32_t instances = sub.bufferVertices / (uint32_t)sub.vertexCount;
+            uint32_t instances = gpu.bufferVertices / (uint32_t)sub.vertexCount;
             triangles = std::min<uint32_t>(triangles, (uint32_t)sub.triangleCount * instances);
         }
         if (triangles == 0) continue;
 
         if (fixedFunction) {
-            Graphics->SetStreamSource(sub.vertexBuffer.Get(), MESH_VERTEX_STRIDE);
+            Graphics->SetStreamSource(gpu.vertexBuffer.Get(), MESH_VERTEX_STRIDE);
             Graphics->SetMaterial(&sub.material);
             if (pass) {
                 Graphics->SetTexture(sub.diffuseTexture, 0);
@@ -357,8 +374,8 @@ void IndexedMesh::Render(int pass, bool fixedFunction)
             }
             Graphics->SetProgram(nullptr);
             RenderStates.SetVertexDeclaration(declaration);
-            Graphics->SetIndices(sub.indexBuffer.Get());
-            Graphics->DrawIndexedPrimitive(PT_TRIANGLELIST, sub.bufferVertices, triangles);
+            Graphics->SetIndices(gpu.indexBuffer.Get());
+            Graphics->DrawIndexedPrimitive(PT_TRIANGLELIST, gpu.bufferVertices, triangles);
             continue;
         }
 
@@ -402,14 +419,69 @@ void IndexedMesh::Render(int pass, bool fixedFunction)
         if (!material.blendTexture) fx->SetTexture(effect->params.blendTexture, nullptr);
         if (!material.blendNormalMap) fx->SetTexture(effect->params.blendNormalmap, nullptr);
 
-        Graphics->SetStreamSource(sub.vertexBuffer.Get(), MESH_VERTEX_STRIDE);
-        Graphics->SetIndices(sub.indexBuffer.Get());
+        Graphics->SetStreamSource(gpu.vertexBuffer.Get(), MESH_VERTEX_STRIDE);
+        Graphics->SetIndices(gpu.indexBuffer.Get());
         RenderStates.SetVertexDeclaration(declaration);
         for (uint32_t p = 0; p < passes; ++p) {
             if (!fx->BeginPass(p)) continue;
-            Graphics->DrawIndexedPrimitive(PT_TRIANGLELIST, sub.bufferVertices, triangles);
+            Graphics->DrawIndexedPrimitive(PT_TRIANGLELIST, gpu.bufferVertices, triangles);
             fx->EndPass();
         }
         fx->End();
     }
+}
+
+// ---- The device's answers to the meshes
+
+namespace {
+
+void ReleaseLibraryMeshes(void*)
+{
+    if (TheMeshLibrary) TheMeshLibrary->ReleaseAll();
+}
+
+void RestoreLibraryMeshes(void*)
+{
+    if (TheMeshLibrary) TheMeshLibrary->RestoreAll();
+}
+
+}  // namespace
+
+class DeviceMeshAnswers final : public MeshDeviceHooks {
+public:
+    void BindMaterial(IndexedMesh& mesh, int i) override { mesh.BindMaterial(i); }
+    bool MakeBuffers(IndexedMesh& mesh, int i, const IndexedMesh* source) override
+    {
+        return mesh.MakeDeviceBuffers(i, source);
+    }
+    bool RestoreBuffers(IndexedMesh& mesh) override { return mesh.RemakeBuffers(); }
+    void Render(IndexedMesh& mesh, int pass, bool fixedFunction) override { mesh.DrawSubMeshes(pass, fixedFunction); }
+    void ListLibraryForDeviceReset() override
+    {
+        SetDeviceReleaseStep(RELEASE_MESHES, ReleaseLibraryMeshes);
+        SetDeviceRestoreStep(RESTORE_MESHES, RestoreLibraryMeshes);
+    }
+    void ReleaseSharedLayout() override { ReleaseMeshVertexDeclaration(); }
+};
+
+MeshDeviceHooks* DeviceMeshHooks()
+{
+    // Never destroyed: a mesh may still ask at the program's end.
+    static DeviceMeshAnswers* answers = new DeviceMeshAnswers();
+    return answers;
+}
+
+SubMeshBuffers& BuffersOf(const IndexedMesh& mesh, int i)
+{
+    if (!mesh.deviceState) mesh.deviceState = std::make_unique<MeshBuffers>();
+    auto& held = static_cast<MeshBuffers&>(*mesh.deviceState).subMeshes;
+    if ((int)held.size() <= i) held.resize(i + 1);
+    return held[i];
+}
+
+const SubMeshBuffers* HeldBuffersOf(const IndexedMesh& mesh, int i)
+{
+    if (!mesh.deviceState || i < 0) return nullptr;
+    const auto& held = static_cast<const MeshBuffers&>(*mesh.deviceState).subMeshes;
+    return i < (int)held.size() ? &held[i] : nullptr;
 }

@@ -3,7 +3,6 @@
 #include "host/Log.h"
 #include "host/System.h"
 #include "render/AnimLibrary.h"
-#include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
 
 #include <cstdio>
@@ -11,24 +10,9 @@
 
 MeshLibrary* TheMeshLibrary = nullptr;
 
-namespace {
-
-void ReleaseLibraryMeshes(void*)
-{
-    if (TheMeshLibrary) TheMeshLibrary->ReleaseAll();
-}
-
-void RestoreLibraryMeshes(void*)
-{
-    if (TheMeshLibrary) TheMeshLibrary->RestoreAll();
-}
-
-}  // namespace
-
 MeshLibrary::MeshLibrary()
 {
-    SetDeviceReleaseStep(RELEASE_MESHES, ReleaseLibraryMeshes);
-    SetDeviceRestoreStep(RESTORE_MESHES, RestoreLibraryMeshes);
+    TheMeshDeviceHooks->ListLibraryForDeviceReset();
 }
 
 MeshLibrary::~MeshLibrary()

@@ -12,7 +12,6 @@
 // Exit codes: 0 the same game, 1 it parts from its game, 2 it cannot be played.
 #include "campaign/MissionCatalogue.h"
 #include "campaign/PlayerProfile.h"
-#include "host/Display.h"
 #include "host/Log.h"
 #include "host/System.h"
 #include "host/WorldGuard.h"
@@ -33,7 +32,6 @@
 #include "platform/Timer.h"
 #include "platform/UserFolders.h"
 #include "render/Camera.h"
-#include "render/FontCache.h"
 #include "render/IndexedMesh.h"
 #include "render/TextureManager.h"
 #include "render/ViewFrustum.h"
@@ -77,8 +75,7 @@ void StartWorld(int argc, char** argv)
     ParseCommandLine(Config, argc, argv);
     Strings = new StringTable;
     Strings->Init();
-    // Empty: without a device nothing is loaded into them.
-    Fonts = new FontCache();
+    // Empty: without a device nothing is loaded into it.
     Textures = new TextureManager();
     TheScene.Init();
     TheGame = new GameMechanics();
@@ -104,9 +101,6 @@ void StopWorld()
     delete Frustum;
     Frustum = nullptr;
     FreeGameWorld();
-    if (Fonts) Fonts->Clear();
-    delete Fonts;
-    Fonts = nullptr;
     delete Textures;
     Textures = nullptr;
     delete Strings;
@@ -176,11 +170,10 @@ int main(int argc, char** argv)
     std::string path = asked.file;
     if (!IsAbsolutePath(path.c_str()) && !started.empty()) path = started + "/" + path;
 
-    // Nothing is ever shown: no box waits for a person, the log goes to its file alone, and not
-    // even the desktop's size is asked.
+    // Nothing is ever shown: no box waits for a person, and the log goes to its file alone. The
+    // verifier asks no display anything (the settings keep their screen size).
     LogToStandardOutput = false;
     SetMessageBoxesEnabled(false);
-    ForgoDisplay(true);
     if (!InitUserFolders()) return Refuse(asked.file, "there is no user folder to play in");
     OpenLog();
     FileStatus status;
@@ -202,6 +195,5 @@ int main(int argc, char** argv)
         exitCode = RunReplayVerification(passes);
     StopWorld();
     LogClose();
-    ForgoDisplay(false);
     return exitCode;
 }

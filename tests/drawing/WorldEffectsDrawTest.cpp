@@ -68,7 +68,7 @@ TEST_F(TaskSteps, WhateverEndsAUnitAtItsWorkEndsItsBeamAndItsHum)
     ASSERT_TRUE(sounds.Init(AudioDevice::OpenLoopback(22050)));
     ASSERT_NE(InstallSoundPackage(MakeTempFolder("beam-sound"), {{"beam.wav", "beam.wav", ToneWave(2205)}}), nullptr);
     ASSERT_TRUE(sounds.LoadSound("buildbeam", "beam.wav", 4));
-    ScopedGlobal<SoundManager*> installedSounds(SoundMgr, &sounds);
+    ScopedGlobal<SoundPlayer*> installedSounds(SoundMgr, &sounds);
     ParticleManager particles;
     particles.ReleaseTemplates();
     const std::string folder = MakeTempFolder("beams");

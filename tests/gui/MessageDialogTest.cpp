@@ -67,7 +67,7 @@ protected:
     void Press(Button* button) { Click(button->x + button->width / 2, button->y + button->height / 2); }
 
     std::unique_ptr<SoundManager> sounds;
-    ScopedGlobal<SoundManager*> soundManager{SoundMgr};
+    ScopedGlobal<SoundPlayer*> soundManager{SoundMgr};
     ConfirmationDialogGui question;
     MessageDialogGui message;
     ScopedGlobal<ConfirmationDialogGui*> theQuestion{TheConfirmationDialog, &question};

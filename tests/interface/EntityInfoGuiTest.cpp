@@ -153,7 +153,7 @@ TEST_F(EntityInfoGuiTest, MinesAreBuiltOneAtATimeAndPaidFor)
     ASSERT_TRUE(sounds->Init(AudioDevice::OpenLoopback(22050)));
     ASSERT_NE(InstallSoundPackage(MakeTempFolder("mine-sounds"), {{"bad.wav", "bad.wav", ToneWave(22050)}}), nullptr);
     ASSERT_TRUE(sounds->LoadSound("bad", "bad.wav", 2));
-    ScopedGlobal<SoundManager*> soundManager(SoundMgr, sounds.get());
+    ScopedGlobal<SoundPlayer*> soundManager(SoundMgr, sounds.get());
     ScopedGlobal<int> frames(FrameTimer.frameCount, 100);
     auto refused = [&]() { return sounds->IsPlaying(sounds->FindSound("bad"), -1); };
     auto quiet = [&]() {

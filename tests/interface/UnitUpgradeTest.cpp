@@ -48,7 +48,7 @@ protected:
             waves.push_back({std::string(name) + ".wav", std::string(name) + ".wav", ToneWave(2205)});
         ASSERT_NE(InstallSoundPackage(MakeTempFolder("upgrade-sounds"), waves), nullptr);
         for (const char* name : {"bad", "blip", "countdown"}) ASSERT_TRUE(sounds->LoadSound(name, (std::string(name) + ".wav").c_str(), 2));
-        installedSounds = std::make_unique<ScopedGlobal<SoundManager*>>(SoundMgr, sounds.get());
+        installedSounds = std::make_unique<ScopedGlobal<SoundPlayer*>>(SoundMgr, sounds.get());
         definition = game->buildItems->Add(nullptr, "bot_upgrader");
         definition->flags = BUILD_UNIT_UPGRADER;
         upgrader = NewBuilding(definition);
@@ -133,7 +133,7 @@ protected:
     }
 
     std::unique_ptr<SoundManager> sounds;
-    std::unique_ptr<ScopedGlobal<SoundManager*>> installedSounds;
+    std::unique_ptr<ScopedGlobal<SoundPlayer*>> installedSounds;
     ScopedGlobal<int> frames{FrameTimer.frameCount, 100};
     std::map<std::string, int> seen;
     BuildItem* definition = nullptr;

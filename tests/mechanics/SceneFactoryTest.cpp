@@ -294,7 +294,7 @@ TEST(SoundScripts, LoadWhatTheyNameAndPassOverTheRest)
 {
     SoundManager manager;
     ASSERT_TRUE(manager.Init(AudioDevice::OpenLoopback(22050)));
-    ScopedGlobal<SoundManager*> installed(SoundMgr, &manager);
+    ScopedGlobal<SoundPlayer*> installed(SoundMgr, &manager);
     std::string folder = MakeTempFolder("soundscripts");
     ASSERT_NE(InstallSoundPackage(folder, {{"a.wav", "a.wav", ToneWave(2000)}, {"b.wav", "b.wav", ToneWave(2000)}}),
               nullptr);

@@ -91,7 +91,7 @@ TEST(ShippedSounds, EverySoundTheGamePlaysIsInThePackageAndHeard)
 {
     SoundManager manager;
     ASSERT_TRUE(manager.Init(AudioDevice::OpenLoopback(22050)));  // opens data/sound.pkb
-    ScopedGlobal<SoundManager*> installed(SoundMgr, &manager);
+    ScopedGlobal<SoundPlayer*> installed(SoundMgr, &manager);
     ScopedGlobal<int> frame(FrameTimer.frameCount, 1000);
 
     std::vector<std::string> names;

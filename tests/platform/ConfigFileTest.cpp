@@ -113,7 +113,7 @@ TEST(ConfigFile, SettingsFileHasItsExactShape)
     ASSERT_TRUE(sound.Init(AudioDevice::OpenLoopback(22050)));
     sound.SetVolume(0.7f);
     {
-        ScopedGlobal<SoundManager*> soundManager(SoundMgr, &sound);
+        ScopedGlobal<SoundPlayer*> soundManager(SoundMgr, &sound);
         config->debugMode = false;
         config->SaveSettings();
     }

@@ -294,7 +294,7 @@ TEST(SoundManager, SettingsSaveTheVolumeThePlayerSet)
     ConfigFile config(nullptr);
     LogCaptureEnd();
     config.SoundVolume = 9;
-    ScopedGlobal<SoundManager*> sound(SoundMgr, new SoundManager());
+    ScopedGlobal<SoundPlayer*> sound(SoundMgr, new SoundManager());
     ASSERT_TRUE(SoundMgr->Init(AudioDevice::OpenLoopback(22050)));
     SoundMgr->SetVolume(0.4f);
     config.SaveSettings();

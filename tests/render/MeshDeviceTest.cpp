@@ -9,6 +9,7 @@
 #include "render/Camera.h"
 #include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
+#include "render/MeshBuffers.h"
 #include "render/MeshLibrary.h"
 #include "render/RenderStateCache.h"
 #include "tests/render/MeshDrawSupport.h"
@@ -37,6 +38,17 @@ void Walk(IndexedMesh* walker, float seconds)
     walker->Update(seconds);
 }
 
+// The buffer sub-mesh i of a mesh holds on the device now, or null.
+GfxVertexBuffer* VertexBufferOf(const IndexedMesh& mesh, int i)
+{
+    const SubMeshBuffers* held = HeldBuffersOf(mesh, i);
+    return held ? held->vertexBuffer.Get() : nullptr;
+}
+GfxIndexBuffer* IndexBufferOf(const IndexedMesh& mesh, int i)
+{
+    const SubMeshBuffers* held = HeldBuffersOf(mesh, i);
+    return held ? held->indexBuffer.Get() : nullptr;
+}
 }  // namespace
 
 TEST_F(MeshDrawTest, ADeviceResetRestoresEveryMeshAsItWas)
@@ -91,10 +103,10 @@ TEST_F(MeshDrawTest, ADeviceResetRestoresEveryMeshAsItWas)
     // Released twice (a reset retried) and restored once: every mesh comes back once.
     meshes->ReleaseAll();
     meshes->ReleaseAll();
-    EXPECT_FALSE(walker->subMeshes[0].vertexBuffer);
+    EXPECT_FALSE(VertexBufferOf(*walker, 0));
     meshes->RestoreAll();
-    EXPECT_TRUE(walker->subMeshes[0].vertexBuffer);
-    EXPECT_TRUE(batch.subMeshes[0].vertexBuffer);
+    EXPECT_TRUE(VertexBufferOf(*walker, 0));
+    EXPECT_TRUE(VertexBufferOf(batch, 0));
 }
 
 TEST_F(MeshDrawTest, AnInstanceBatchDrawsNoMoreThanItsIndicesReach)
@@ -165,8 +177,8 @@ TEST_F(MeshDrawTest, MeshesHandedBackAndCopiesFreeOnlyTheirOwnBuffers)
     {
         IndexedMesh copy;
         copy.Clone(*hopper);
-        EXPECT_EQ(copy.subMeshes[0].indexBuffer.Get(), hopper->subMeshes[0].indexBuffer.Get());
-        EXPECT_NE(copy.subMeshes[0].vertexBuffer.Get(), hopper->subMeshes[0].vertexBuffer.Get());
+        EXPECT_EQ(IndexBufferOf(copy, 0), IndexBufferOf(*hopper, 0));
+        EXPECT_NE(VertexBufferOf(copy, 0), VertexBufferOf(*hopper, 0));
         copy.SetVertexColours(0, 0xFFFF0000u);
         MeshPicture red = DrawOnBackBuffer([&] { copy.Render(1, true); });
         EXPECT_EQ(red.CoveredCount(), original.CoveredCount());
@@ -177,7 +189,7 @@ TEST_F(MeshDrawTest, MeshesHandedBackAndCopiesFreeOnlyTheirOwnBuffers)
         ASSERT_EQ(copy.AddInstance(Translation(0.0f, 0.0f, 0.0f), false, nullptr), 0);
         ASSERT_EQ(copy.AddInstance(Translation(0.0f, 0.0f, 5.0f), true, nullptr), 1);
         DrawOnBackBuffer([&] { copy.Render(0, false); });
-        EXPECT_NE(copy.subMeshes[0].indexBuffer.Get(), hopper->subMeshes[0].indexBuffer.Get());
+        EXPECT_NE(IndexBufferOf(copy, 0), IndexBufferOf(*hopper, 0));
         EXPECT_EQ(DrawOnBackBuffer([&] { hopper->Render(0, false); }).argb, original.argb);
 
         // Given up by its user, the copy lets go of its buffers at once.

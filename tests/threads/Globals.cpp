@@ -1,7 +1,7 @@
 // The game's globals that the music thread's sources name but this test does not build.
 class ConfigFile;
-class SoundManager;
+class SoundPlayer;
 
 ConfigFile* Config = nullptr;
-SoundManager* SoundMgr = nullptr;
+SoundPlayer* SoundMgr = nullptr;
 char LocalAppDataFolder[256] = "<NOT-SET>";

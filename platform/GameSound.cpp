@@ -1,0 +1,5 @@
+#include "platform/SoundPlayer.h"
+
+SoundPlayer::~SoundPlayer() = default;
+
+SoundPlayer* SoundMgr = nullptr;
