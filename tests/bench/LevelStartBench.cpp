@@ -21,6 +21,7 @@
 #include "host/Random.h"
 #include "host/System.h"
 #include "host/WorldGuard.h"
+#include "interface/PlayerAnswers.h"
 #include "interface/PlayerGame.h"
 #include "drawing/WorldFrame.h"
 #include "mechanics/GameMechanics.h"
@@ -137,7 +138,8 @@ constexpr int UPDATES = 600;  // ten seconds of play
 
 // A generated forest level started as the game starts it, with the game's own configuration
 // and the camera where the level start puts it (on the builder), so only what is on screen is
-// posed and skinned, as in play.
+// posed and skinned, as in play: the player's answers are in place, as the shell installs them
+// before anything of the game runs, so the level's asks move the game's camera.
 class PlayedLevel {
 public:
     // The user folder under base, by default within the program's own (the save benchmark
@@ -148,6 +150,7 @@ public:
           data_("XDG_DATA_HOME", folder_.c_str())
     {
         CreateFolder(folder_.c_str());
+        InstallPlayerAnswers();
         InitUserFolders();
         Config = &config_;
         Environment::EnsureLoaded();
@@ -180,6 +183,7 @@ public:
         Frustum = nullptr;
         Config = nullptr;
         MissionScreen::scratchActive = false;
+        RemovePlayerAnswers();
         std::string command = "rm -rf '" + folder_ + "'";
         if (system(command.c_str()) != 0) {}
     }
