@@ -1,7 +1,10 @@
 // The fog of war and the minimap on the graphics device: two of the player's units cross a
 // hilly map; the fog lifts around them as they go, the ground they left stays half lit, and
 // the minimap in the corner shows the same. The frame is checked against a reference picture,
-// and the fog and minimap targets are read back where the units are, were and never went.
+// and the fog and minimap targets are read back where the units are, were and never went. The
+// fog's pictures (drawing/FogDrawing.h) are made by the drawing's answer when the world makes
+// its fog, and the HUD's minimap (interface/MinimapWidget.h) draws from them; the grids go the
+// same way with them as without.
 #include "drawing/FogDrawing.h"
 #include "drawing/TerrainDrawing.h"
 #include "interface/MinimapWidget.h"
