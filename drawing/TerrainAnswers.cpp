@@ -1,8 +1,10 @@
 // The drawing's answers to the terrain's hooks: what the picture of the ground follows when the
 // world makes or changes it. The alpha map the ground's effects read (the ground classes in its
 // colour channels, the sunlight baked into its alpha), the colour map read from the textures
-// package, the light and the view the water's surfaces are shaded and picked by, and the places
-// of the ground's and the scan ring's buffers in the device's lists.
+// package, the light and the view the water's surfaces are shaded and picked by, the places
+// of the ground's and the scan ring's buffers in the device's lists, and the fog of war's
+// pictures (drawing/FogDrawing.h).
+#include "drawing/FogDrawing.h"
 #include "drawing/HeightmapTexture.h"
 #include "drawing/TerrainDrawing.h"
 
@@ -216,11 +218,9 @@ public:
         terrain.drawing.reset();
         terrain.drawing = std::make_unique<GroundOnDevice>(&terrain);
     }
-    void DrawGroundFromAbove(Terrain& terrain) override
-    {
-        DrawTerrain(terrain, 0, false);
-        if (terrain.waterSet) DrawWater(*terrain.waterSet, 0, false);
-    }
+    void FogOfWarMade(Minimap& minimap) override { MakeFogPicture(minimap); }
+    void FogOfWarEnded(Minimap& minimap) override { EndFogPicture(minimap); }
+    void VisitedMarksRead(Minimap& minimap) override { RedrawVisitedArea(minimap); }
     void ScanRingMade(ScanEffects& scans) override
     {
         scans.drawing.reset();

@@ -1,5 +1,6 @@
 // What is drawn of the ground and the sky: the terrain's chunks, the water, the scan rings that hug
 // the ground, the sky dome, and the splats, stains and cracks laid in the level.
+#include "drawing/FogDrawing.h"
 #include "drawing/TerrainDrawing.h"
 
 #include "drawing/WorldFrame.h"
@@ -38,7 +39,7 @@ constexpr const char* SKY_TEXTURE = "data/textures/skys/skybox.dds";
 // so it is always shaded.
 void RenderGroundMesh(IndexedMesh* mesh, int pass)
 {
-    const bool unseen = pass == 0 && DrawUnseenGroundBlack && TheMinimap.IsNeverSeen(mesh->boundsMin, mesh->boundsMax);
+    const bool unseen = pass == 0 && DrawUnseenGroundBlack && IsGroundNeverSeen(mesh->boundsMin, mesh->boundsMax);
     struct Swapped {
         Effect* effect;
         EffectTechniqueHandle main;

@@ -3,6 +3,7 @@
 // frame whose scene drew something that glows), the glow blurred at its own size, then the
 // two full-screen passes (the scene copied, the blurred glow added with one filtered tap), the
 // GUI and the frame graph.
+#include "drawing/FogDrawing.h"
 #include "drawing/WorldFrame.h"
 
 #include "drawing/ProjectileDrawing.h"
@@ -668,7 +669,7 @@ void DrawnGame::Render()
     device->GetRenderTarget(0, &backBuffer);
     device->GetDepthStencilSurface(&frameDepth);
     // The minimap draws its fog into targets of its own, before the world takes the screen.
-    TheMinimap.DrawFog();
+    DrawFogOfWar();
 
     if (Config->shadows) RenderShadowMap();
     Graphics->SetTransform(TS_PROJECTION, &ProjectionMatrix);

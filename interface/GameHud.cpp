@@ -1,6 +1,7 @@
 // The game object's HUD of play: the mission HUD (interface/MissionHud.h) made at the first
 // level start, kept up to date and drawn every frame of a mission, hidden when a level ends
 // and let go with the player's game; and, in every state, the status labels and the messages.
+#include "interface/MinimapWidget.h"
 #include "interface/PlayerGame.h"
 #include "tools/TerrainEditor.h"
 
@@ -21,7 +22,6 @@
 #include "render/HintBox.h"
 #include "render/Sprite.h"
 #include "render/TextureManager.h"
-#include "terrain/Minimap.h"
 
 #include <cstdio>
 #include <cstring>
@@ -147,6 +147,7 @@ void PlayerGame::ReleaseHud()
 {
     if (!hudOwner_) return;
     hudOwner_ = false;
+    TheMinimapWidget.Release();
     ReleaseTerrainEditor();
     ReleaseMissionHud();
     // The window manager lets go of the main display's windows before they go.

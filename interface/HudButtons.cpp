@@ -1,6 +1,7 @@
 // What the mission HUD's buttons do, and the tooltip they share: the cursor rests on a button
 // for half a second, then "<tooltip_n>" shows with the key bound to the button's action.
 // Every callback checks what it needs and does nothing without it.
+#include "interface/MinimapWidget.h"
 #include "interface/MissionHud.h"
 
 #include "campaign/PlayerProfile.h"
@@ -144,7 +145,7 @@ int HideBuildItemTooltip(void*, Button* button)
 
 int ToggleMinimapRangesButton(void*, Button*)
 {
-    TheMinimap.radarRangesShown = !TheMinimap.radarRangesShown;
+    TheMinimapWidget.radarRangesShown = !TheMinimapWidget.radarRangesShown;
     PlayFeedbackSound("blip");
     return 1;
 }

@@ -2,6 +2,7 @@
 // player can afford, the command panel of the selected unit, and the drawing of the HUD over
 // the world (panels for the selection, the rig banner, the group panel with its statistics,
 // the windows, the drag box, the cursor, the hints and the tooltip).
+#include "interface/MinimapWidget.h"
 #include "interface/MissionHud.h"
 #include "interface/ObjectivesPanel.h"
 #include "tools/TerrainEditor.h"
@@ -436,7 +437,7 @@ void DrawMissionHud(float dt, int x, int y)
     MissionHud& hud = TheMissionHud;
     GameMechanics* game = TheGame;
     if (!game || !hud.built) return;
-    TheMinimap.CreateTextures();
+    TheMinimapWidget.CreateTextures();
     DrawEntityOverlays();
     DrawPlacementRefusal();
     DrawRigBanner(hud, dt);
@@ -475,7 +476,7 @@ void DrawMissionHud(float dt, int x, int y)
             TheInfoTooltip->Hide();
     }
     if (hud.minimapBar) hud.minimapBar->SetVisible(MinimapShown);
-    if (MinimapShown) TheMinimap.Draw();
+    if (MinimapShown) TheMinimapWidget.Draw();
 
     RenderStates.SetRenderState(RS_ZENABLE, 0);
     RenderStates.SetRenderState(RS_ZWRITEENABLE, 1);

@@ -1,5 +1,6 @@
 // The mission HUD's windows, built once from the screen size: every length is a fraction of
 // the screen height (the HUD was drawn for 768 lines), every picture a cell of its atlas.
+#include "interface/MinimapWidget.h"
 #include "interface/MissionHud.h"
 #include "tools/Console.h"
 
@@ -23,7 +24,6 @@
 #include "render/Font.h"
 #include "render/HintBox.h"
 #include "render/Sprite.h"
-#include "terrain/Minimap.h"
 #include "terrain/ScanPulses.h"
 #include "world/Agent.h"
 #include "world/BuildItem.h"

@@ -2,6 +2,7 @@
 // the order the selection, the entity under the cursor, the keys and the armed command mode
 // call for, given to the order queue. What the order does is the world's, at the next tick
 // (mechanics/PlayerOrders.cpp, mechanics/OrderHandlers.cpp).
+#include "interface/MinimapWidget.h"
 #include "mechanics/GameMechanics.h"
 
 #include "gui/WindowManager.h"
@@ -201,7 +202,7 @@ void GameMechanics::HandleMouseOrders(float dt)
 
     if (MinimapShown) {
         // A drag that began on the minimap keeps the cursor on it.
-        const MinimapLayout& box = TheMinimap.layout;
+        const MinimapLayout& box = TheMinimapWidget.layout;
         if (mouse->IsButtonDown(0) && IsPointOnMinimap(pressX, pressY) && pressX == mouse->pressX &&
             pressY == mouse->pressY && pressTimer > 0.0f && (mouse->stepX || mouse->stepY) &&
             !IsPointOnMinimap(mouse->cursorX, mouse->cursorY) && box.width > 2 && box.height > 2) {

@@ -1,6 +1,7 @@
 // What lies under the cursor and where a minimap click points: the pick of the nearest
 // entity with its hover tint by what a click would do, the minimap's points in the world
 // (its x axis runs against world x), and the grid cells the screen shows.
+#include "interface/MinimapWidget.h"
 #include "interface/PlayerGame.h"
 #include "drawing/WorldFrame.h"
 #include "render/GraphicsDevice.h"
@@ -174,11 +175,11 @@ void PlayerGame::SetHoverTint(Entity* hovered)
     }
 }
 
-bool IsPointOnMinimap(int x, int y) { return TheMinimap.ContainsPoint(x, y); }
+bool IsPointOnMinimap(int x, int y) { return TheMinimapWidget.ContainsPoint(x, y); }
 
 Vec3 MinimapToWorld(int x, int y)
 {
-    const MinimapLayout& box = TheMinimap.layout;
+    const MinimapLayout& box = TheMinimapWidget.layout;
     float width = 0.0f, depth = 0.0f;
     GetGameSeam().GetMapSize(&width, &depth);
     const float u = box.width > 0 ? (float)(x - box.x) / (float)box.width : 0.0f;
@@ -191,7 +192,7 @@ Vec3 MinimapToWorld(int x, int y)
 
 Entity* MinimapMarkerAt(int x, int y)
 {
-    const MinimapLayout& box = TheMinimap.layout;
+    const MinimapLayout& box = TheMinimapWidget.layout;
     if (box.width <= 0 || box.height <= 0 || !TheScene.IsReady()) return nullptr;
     const Vec3 clicked = MinimapToWorld(x, y);
     // The objective's icon is about a tenth of the minimap wide (as it is drawn): a click

@@ -7,7 +7,7 @@
 // orders changed (the bag's hand, the rig's skills, the upgrade panel, the build buttons), the
 // galaxy's screen when a profile is taken, and a replay's mission through the front end, its
 // word and its list; and the drawing's answers to what the terrain starts on the drawing side
-// (TerrainHooks: the light, what the camera sees, the minimap's ground, the scan ring's
+// (TerrainHooks: the light, what the camera sees, the fog of war's pictures, the scan ring's
 // buffers). What the world answers for itself (the profile, the bag, the galaxy's
 // bodies, the debris field, the loot roll, the current mission) stays its own. The shell
 // installs these at start-up; tests may put listeners in their place.

@@ -41,7 +41,7 @@ enum DeviceReleaseStep {
     RELEASE_EFFECTS,             // EffectManager::ReleaseAll
     RELEASE_MESHES,              // MeshLibrary::ReleaseAll
     RELEASE_PARTICLES,           // ParticleManager::ReleaseBuffers
-    RELEASE_MINIMAP,             // Minimap::OnLostDevice
+    RELEASE_MINIMAP,             // FogPicture::OnLostDevice
     RELEASE_TERRAIN,             // Terrain::ReleaseMeshes
     RELEASE_SCAN_RING,           // ScanEffects::ReleaseBuffers
     // The render passes' own objects, released and nulled; the passes make them again when
@@ -64,11 +64,12 @@ enum DeviceRestoreStep {
     RESTORE_EFFECTS,             // EffectManager::RestoreAll
     RESTORE_MESHES,              // MeshLibrary::RestoreAll
     RESTORE_PARTICLES,           // ParticleManager::RestoreBuffers
-    RESTORE_MINIMAP,             // Minimap::OnResetDevice
+    RESTORE_MINIMAP,             // FogPicture::OnResetDevice
+    RESTORE_MINIMAP_LAYOUT,      // MinimapWidget::OnResetDevice
     RESTORE_TERRAIN,             // Terrain::OnResetDevice
     RESTORE_SCAN_RING,           // ScanEffects::RestoreBuffers
     RESTORE_CONFORM_ENTITIES,    // Scene::ConformEntitiesToTerrain
-    RESTORE_MINIMAP_RESET,       // Minimap::Reset(-1)
+    RESTORE_MINIMAP_RESET,       // FogPicture::Reset
     RESTORE_START_SCREEN,        // the start screen draws its sky again
     RESTORE_STEP_COUNT
 };

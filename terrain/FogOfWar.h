@@ -1,8 +1,8 @@
 #pragma once
 // The fog of war's three byte grids over the map's cells: what the player sees now, what he
 // has ever seen, and where his units, buildings and rig have stood (the markers a saved game
-// keeps). The grids know nothing of entities or the device: the minimap (terrain/Minimap.h)
-// feeds them from the Scene and turns them into textures.
+// keeps). The grids know nothing of entities or the device: the fog of war (terrain/Minimap.h)
+// feeds them from the Scene, and the drawing (drawing/FogDrawing.h) shows it.
 //
 // Cells are indexed row x N + column with N the cells per side of the level's grid. The
 // outermost ring of cells is never seen and never marked: reveals and markers touch only

@@ -1,16 +1,16 @@
 #pragma once
 // The minimap's alert pings: a pulsing marker where a player unit or building was hit, or
 // where the player gave an order, shown for a short time (2 s for every caller). One ping per
-// entity: a new one for the same entity replaces the old. The list also draws, while Shift is
-// held, where the selected unit or building sends its units, and always the rig's marker.
+// entity: a new one for the same entity replaces the old. The world adds them; the HUD's
+// minimap (interface/MinimapWidget.h) draws them into its picture, with, while Shift is held,
+// where the selected unit or building sends its units (FindDestination).
 //
-// The list is drawn into the minimap picture, which is redrawn every 0.1 s: each drawing
-// takes 0.1 s off every ping. A fixed pool of 32 pings; a full list drops new ones.
+// The picture is redrawn every 0.1 s: each drawing takes 0.1 s off every ping (Step). A fixed
+// pool of 32 pings; a full list drops new ones.
 #include "host/Maths.h"
 #include "platform/PooledList.h"
 
 class Entity;
-class Sprite;
 
 enum PingKind : int { PING_DAMAGE = 0, PING_ORDER = 1 };
 
@@ -28,7 +28,6 @@ public:
     static constexpr float STEP = 0.1f;
 
     PingList();
-    ~PingList();
     PingList(const PingList&) = delete;
     PingList& operator=(const PingList&) = delete;
 
@@ -41,13 +40,6 @@ public:
     void RemoveAll();
     // One picture's worth of time off every ping; the expired leave the list.
     void Step();
-    // Draws the pings into the current target (a screen of ws x hs), then, while shiftHeld,
-    // where the selected entity sends its units, then the rig's marker (without a rig, none).
-    // Steps the list first.
-    void Draw(int ws, int hs, Sprite* rigMarker, Entity* rig, Entity* selected, bool shiftHeld);
-    // The ping sprite, from the screen height.
-    void CreateSprite(int screenHeight);
-    void ReleaseSprite();
 
     // The ping's marker size for its pulse phase, on a screen of ws x hs.
     static void PulseSize(float timeLeft, int ws, int hs, int* width, int* height);
@@ -57,7 +49,6 @@ public:
     static bool FindDestination(Entity* selected, Vec3* destination, Vec3* waypoints, int max, int* waypointCount);
 
     PooledList<Ping> list;
-    Sprite* sprite = nullptr;
     Vec3 lastAlertPosition;
     int lastAlertFrame = 0;
 };

@@ -36,6 +36,10 @@ void TerrainHooks::GroundDressed(Terrain&, const Environment&) {}
 
 void TerrainHooks::GroundCreated(Terrain&) {}
 
-void TerrainHooks::DrawGroundFromAbove(Terrain&) {}
+void TerrainHooks::FogOfWarMade(Minimap&) {}
+
+void TerrainHooks::FogOfWarEnded(Minimap&) {}
+
+void TerrainHooks::VisitedMarksRead(Minimap&) {}
 
 void TerrainHooks::ScanRingMade(ScanEffects&) {}

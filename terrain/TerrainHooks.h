@@ -1,12 +1,13 @@
 #pragma once
-// What the terrain starts on the drawing side. The ground, its pulses and its water are the
-// world's; their pictures (the buffers a device loses and makes again, the textures the ground
+// What the terrain starts on the drawing side. The ground, its pulses, its water and its fog of
+// war are the world's; their pictures (the buffers a device loses and makes again, the textures the ground
 // is drawn with) are the drawing's, which reads the world. Where the world makes something the
 // drawing has to follow, it tells it through these hooks. The terrain's own answers are quiet,
 // as a world with no picture; the game puts the drawing's in their place at start-up
 // (interface/PlayerAnswers.cpp). A test listens by deriving and installing its own.
 #include "host/Maths.h"
 
+class Minimap;
 class ScanEffects;
 class Terrain;
 struct Environment;
@@ -44,8 +45,16 @@ public:
     virtual void GroundDressed(Terrain& terrain, const Environment& environment);
     // A level's ground was created: its buffers go with the device and come back after a reset.
     virtual void GroundCreated(Terrain& terrain);
-    // The minimap draws the level's ground and water from above, into its own target.
-    virtual void DrawGroundFromAbove(Terrain& terrain);
+    // A level's fog of war was made (Minimap::CreateFogOfWar): the drawing makes the pictures it
+    // is shown by, the fog texture the ground's and the effects' shaders sample among them, and
+    // keeps them with it (Minimap::picture).
+    virtual void FogOfWarMade(Minimap& minimap);
+    // A level ended (Minimap::OnLevelEnd): the fog's pictures start again from nothing, the
+    // ground from above to be drawn again for the next level.
+    virtual void FogOfWarEnded(Minimap& minimap);
+    // The visited markers were read from a file (Minimap::LoadVisited): the explored area is
+    // drawn again from them.
+    virtual void VisitedMarksRead(Minimap& minimap);
     // The pulses made the ring mesh they are drawn with: its buffers go with the device and come
     // back after a reset.
     virtual void ScanRingMade(ScanEffects& scans);

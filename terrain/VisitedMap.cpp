@@ -4,6 +4,7 @@
 #include "host/System.h"
 #include "platform/Files.h"
 #include "terrain/Minimap.h"
+#include "terrain/TerrainHooks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,6 +69,6 @@ bool Minimap::LoadVisited(const char* name)
     }
     // A short file fills the front of the grid; the rest keeps its markers.
     if (got > 0) std::memcpy(fog.markers.data(), bytes.data(), got);
-    RenderVisitedMarks();
+    if (TheTerrainHooks) TheTerrainHooks->VisitedMarksRead(*this);
     return true;
 }

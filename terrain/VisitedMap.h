@@ -2,7 +2,7 @@
 // The visited-map file: beside a saved game (or a level's scene file) the fog of war's
 // markers, exactly N x N bytes with no header, row by row from row 0, N the cells per side of
 // the level's grid: 0 nothing, 1 a player unit stood there, 2 a player building, 3 the rig.
-// The minimap redraws the explored area from them when the game is loaded. Written and read
+// The drawing redraws the explored area from them when the game is loaded. Written and read
 // by Minimap::SaveVisited and Minimap::LoadVisited (terrain/Minimap.h).
 #include <string>
 

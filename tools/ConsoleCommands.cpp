@@ -3,6 +3,8 @@
 // type, item, effect, environment or particle file), without a message; only "enrich" says no
 // with the "bad" sound. A command that changes the world runs in play as an order at a tick, on
 // the units and at the place the order carries (RunConsoleOrder).
+#include "drawing/FogDrawing.h"
+#include "interface/MinimapWidget.h"
 #include "tools/Console.h"
 #include "tools/ConsoleTable.h"
 #include "tools/TerrainEditor.h"
@@ -464,13 +466,13 @@ void CmdEnvSet(const char*, const char* argument)
     if (!TheTerrain.SetEnvironment(argument)) return;
     // Every environment has a growth of its name: one of its objects shows the new look.
     Growth::PlaceObjectByName(argument);
-    TheMinimap.miniTerrainRendered = false;
+    RedrawMinimapGround();
 }
 
 void CmdLoadEnv(const char*, const char*)
 {
     Environment::LoadScript();
-    TheMinimap.miniTerrainRendered = false;
+    RedrawMinimapGround();
 }
 
 void CmdEnvShadow(const char*, const char* argument)
@@ -648,8 +650,8 @@ void CmdShaders(const char*, const char* argument)
     if (Effect* effect = TheEffectManager->GetEffect(argument, 0, false)) effect->Reload();
 }
 
-void CmdMinimap(const char*, const char*) { TheMinimap.miniTerrainRendered = false; }
-void CmdSaveMinimap(const char*, const char*) { TheMinimap.SaveBitmap(); }
+void CmdMinimap(const char*, const char*) { RedrawMinimapGround(); }
+void CmdSaveMinimap(const char*, const char*) { TheMinimapWidget.SaveBitmap(); }
 
 void CmdSaveScene(const char*, const char* argument)
 {
@@ -660,7 +662,7 @@ void CmdSaveScene(const char*, const char* argument)
     TheScene.WriteSceneFile(path);
 }
 
-void CmdVisited(const char*, const char*) { TheMinimap.miniTerrainRendered = false; }
+void CmdVisited(const char*, const char*) { RedrawMinimapGround(); }
 
 void CmdRebuild(const char*, const char*)
 {

@@ -9,6 +9,7 @@
 // frame. Whatever ended its fight at the crystal, a rig given a new order leaves its beam and its
 // cutting behind and, where it arrives, answers a walker that shoots it.
 #include "host/WorldGuard.h"
+#include "interface/MinimapWidget.h"
 #include "tests/app/PlayerSessionSupport.h"
 
 #include "mechanics/Selection.h"
@@ -442,7 +443,7 @@ TEST_F(FightSession, ARigTakenFromItsCuttingByAnOrderLeavesItsBeamAndFightsWhere
             Press(DIK_1);
             InputScript::KeyUp(DIK_LCONTROL);
             ASSERT_GT(TheGame->hand.selected.count, 1) << "the rig and its scouts are one group";
-            const MinimapLayout& box = TheMinimap.layout;
+            const MinimapLayout& box = TheMinimapWidget.layout;
             const int x = box.x + box.width / 2, y = box.y + box.height / 3;
             goal = MinimapToWorld(x, y);
             Entity* behind = row.order == MINIMAP_OVER_ORE ? crystals[1] : nullptr;

@@ -2,6 +2,7 @@
 // The story missions as a newcomer plays them, for the walks through them: the missions
 // started as the galaxy starts them, the rig and its bots sent, scanning, building, cutting ore
 // and fighting as a player's clicks and keys make them, and the first two missions won.
+#include "interface/MinimapWidget.h"
 #include "tests/app/PlayerSessionSupport.h"
 
 #include "campaign/RandomMission.h"
@@ -317,7 +318,7 @@ protected:
     // The pointer on the minimap's point nearest that place of the world, and a right click.
     void RightClickOnMinimap(const Vec3& place)
     {
-        const MinimapLayout& box = TheMinimap.layout;
+        const MinimapLayout& box = TheMinimapWidget.layout;
         int mx = 0, my = 0;
         float best = 1e9f;
         for (int x = box.x; x < box.x + box.width; ++x)

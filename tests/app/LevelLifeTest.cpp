@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 
 #include "app/MainLoop.h"
+#include "drawing/FogDrawing.h"
 #include "tests/world/BeatingWatch.h"
 #include "campaign/MissionScreen.h"
 #include "campaign/PlayerProfile.h"
@@ -213,7 +214,8 @@ TEST_F(LevelLife, AMissionOfEveryEnvironmentStartsPlaysAndEndsCleanly)
         EXPECT_STREQ(Environment::GetCurrent()->name, name);
         EXPECT_TRUE(TheTerrain.created);
         EXPECT_EQ(TheTerrain.width, 128);
-        EXPECT_TRUE(TheMinimap.created) << "the fog of war is made for the level";
+        EXPECT_TRUE(FogPictureOf(TheMinimap) && FogPictureOf(TheMinimap)->created)
+            << "the fog of war's pictures are made for the level";
         EXPECT_EQ(TheTerrain.waterSet != nullptr, TheLevelGenerator.riverCount > 0);
         if (TheTerrain.waterSet) {
             EXPECT_GT(TheTerrain.waterSet->count, 0) << "the river holds water";

@@ -3,6 +3,8 @@
 // screen is left of the rig's marker on the minimap, the ground the rig sees is lit on the
 // picture and the rest is dark, the view outline surrounds the rig, and a click on the minimap
 // centres the camera on the clicked place.
+#include "drawing/FogDrawing.h"
+#include "interface/MinimapWidget.h"
 #include "tests/app/PlayerSessionSupport.h"
 
 #include "campaign/MissionScreen.h"
@@ -124,7 +126,7 @@ TEST_F(MinimapInPlay, TheMinimapShowsTheLevelAsTheWorldViewDoes)
     ASSERT_TRUE(ShotOfNextFrame(base + "/frame.png", shot));
 
     // The picture: the unit's green dot left of the rig's marker.
-    Pixels picture = Target(TheMinimap.pictureTarget);
+    Pixels picture = Target(TheMinimapWidget.pictureTarget);
     ASSERT_EQ(picture.width, MINIMAP_TARGET_SIZE);
     float markerX = 0, markerY = 0, dotX = 0, dotY = 0;
     ASSERT_TRUE(Middle(picture, 0, 0, picture.width, picture.height, IsMarkerGold, &markerX, &markerY));
@@ -135,7 +137,9 @@ TEST_F(MinimapInPlay, TheMinimapShowsTheLevelAsTheWorldViewDoes)
     // The ground the rig sees shows in the middle of its marker, in the colours of the mini
     // terrain (kept as the world lies, x to the right) darkened by the fog; the ground nobody
     // has seen is black.
-    Pixels ground = Target(TheMinimap.miniTerrainTarget), fog = Target(TheMinimap.fogTarget);
+    const FogPicture* pictures = FogPictureOf(TheMinimap);
+    ASSERT_NE(pictures, nullptr);
+    Pixels ground = Target(pictures->miniTerrainTarget), fog = Target(pictures->fogTarget);
     const int cx = (int)lroundf(markerX), cy = (int)lroundf(markerY);
     const uint32_t middle = picture.At(cx, cy);
     EXPECT_GT(Light(middle), 60) << std::hex << middle;
@@ -148,7 +152,7 @@ TEST_F(MinimapInPlay, TheMinimapShowsTheLevelAsTheWorldViewDoes)
     EXPECT_LT(lit * 10, picture.width * picture.height) << "most of the map is unseen and dark";
 
     // On the screen: the picture in the corner, the view outline round the rig and the unit.
-    const MinimapLayout& box = TheMinimap.layout;
+    const MinimapLayout& box = TheMinimapWidget.layout;
     Pixels screen;
     screen.width = (int)shot.width;
     screen.height = (int)shot.height;

@@ -2,6 +2,7 @@
 // the game's missions one after another, as a player plays them through the galaxy and the
 // mission windows, staged by the developer's console; then each level it played plays the same
 // game again from its replay.
+#include "interface/MinimapWidget.h"
 #include "tests/app/FirstMissionSupport.h"
 
 #include "gui/MessageDialogGui.h"
@@ -163,7 +164,7 @@ protected:
         Click(0);
         ASSERT_EQ(TheGame->GetFirstSelected(), other) << "the unit clicked, " << other->name;
         // A click on a corner of the minimap takes the camera there, one far from the rig.
-        const MinimapLayout& box = TheMinimap.layout;
+        const MinimapLayout& box = TheMinimapWidget.layout;
         const int corners[4][2] = {{box.x + 6, box.y + 6}, {box.x + box.width - 6, box.y + box.height - 6},
                                    {box.x + box.width - 6, box.y + 6}, {box.x + 6, box.y + box.height - 6}};
         for (const auto& corner : corners) {

@@ -1,6 +1,7 @@
 // What the world view shows in a real level, played with the keys and the mouse, at two screen
 // sizes: wherever the player takes the camera the screen above the HUD's bottom bar shows the
 // map and never the void past its edge, and each edge of the map can be brought above the bar.
+#include "interface/MinimapWidget.h"
 #include "tests/app/PlayerSessionSupport.h"
 
 #include "host/InputScript.h"
@@ -304,7 +305,7 @@ TEST_P(PicturesSession, TheCameraStaysOverTheMap)
 
     // A click on the corner pixel of the minimap looks at that corner of the map, as close as
     // the view can go.
-    const MinimapLayout& box = TheMinimap.layout;
+    const MinimapLayout& box = TheMinimapWidget.layout;
     struct Corner {
         int x, y;
         float *gapA, *gapB;

@@ -1,8 +1,13 @@
 // The fog of war and the minimap on the graphics device: two of the player's units cross a
 // hilly map; the fog lifts around them as they go, the ground they left stays half lit, and
 // the minimap in the corner shows the same. The frame is checked against a reference picture,
-// and the fog and minimap targets are read back where the units are, were and never went.
+// and the fog and minimap targets are read back where the units are, were and never went. The
+// fog's pictures (drawing/FogDrawing.h) are made by the drawing's answer when the world makes
+// its fog, and the HUD's minimap (interface/MinimapWidget.h) draws from them; the grids go the
+// same way with them as without.
+#include "drawing/FogDrawing.h"
 #include "drawing/TerrainDrawing.h"
+#include "interface/MinimapWidget.h"
 #include "interface/PlayerGame.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
@@ -55,6 +60,7 @@ protected:
     }
     void TearDown() override
     {
+        widget.Release();
         minimap.Release();
         TheScene.ReleaseEntities();
         TheTerrain.Free();
@@ -84,7 +90,7 @@ protected:
     {
         ++FrameTimer.frameCount;
         minimap.UpdateVisibility();
-        minimap.RenderFogTargets();
+        if (FogPicture* fog = Fog()) fog->RenderFogTargets();
     }
     Pixels Target(TextureRecord* record)
     {
@@ -109,10 +115,14 @@ protected:
         return picture.At((int)((160.0f - x) / 320.0f * 255.0f), (int)((z + 160.0f) / 320.0f * 255.0f));
     }
 
+    // The fog's pictures, made by the drawing's answer when the fog is made.
+    FogPicture* Fog() { return FogPictureOf(minimap); }
+
     PlayerGame game;
     ScopedGlobal<GameMechanics*> current{TheGame, &game};
     ScopedGlobal<int> frames{FrameTimer.frameCount, 0};
     Minimap minimap;
+    MinimapWidget widget{minimap};
 };
 
 TEST_F(MinimapDrawing, TheFogLiftsAroundMovingUnitsAndTheMinimapShowsIt)
@@ -120,17 +130,17 @@ TEST_F(MinimapDrawing, TheFogLiftsAroundMovingUnitsAndTheMinimapShowsIt)
     Agent* scout = Unit(Vec3(-100.0f, 0.0f, -60.0f));
     Unit(Vec3(60.0f, 0.0f, 70.0f));
     minimap.CreateFogOfWar();
-    ASSERT_TRUE(minimap.created);
-    minimap.CreateTextures();
-    ASSERT_TRUE(minimap.texturesCreated);
-    ASSERT_TRUE(minimap.miniTerrainRendered);
+    ASSERT_TRUE(Fog() && Fog()->created);
+    widget.CreateTextures();
+    ASSERT_TRUE(widget.texturesCreated);
+    ASSERT_TRUE(Fog()->miniTerrainRendered);
 
     // The scout drives east along z = -60.
     for (int step = 0; step <= 40; ++step) {
         scout->SetPosition(Vec3(-100.0f + step * 4.0f, 0.0f, -60.0f));
         Frame();
     }
-    Pixels fog = Target(minimap.fogTarget);
+    Pixels fog = Target(Fog()->fogTarget);
     ASSERT_EQ(fog.width, 256);
     const uint32_t now = FogAt(fog, 60.0f, -60.0f), before = FogAt(fog, -90.0f, -60.0f),
                    never = FogAt(fog, -120.0f, 120.0f), parked = FogAt(fog, 60.0f, 70.0f);
@@ -147,13 +157,13 @@ TEST_F(MinimapDrawing, TheFogLiftsAroundMovingUnitsAndTheMinimapShowsIt)
     Pixels frame = Draw([&] {
         DrawTerrain(TheTerrain, 0, false);
         Graphics->Begin2D();
-        minimap.iconTimer = 1.0f;
-        minimap.Draw();
+        widget.iconTimer = 1.0f;
+        widget.Draw();
         Graphics->End2D();
     });
     EXPECT_TRUE(MatchesReference(frame, "minimap_fog_of_war", {4, 40}));
 
-    Pixels picture = Target(minimap.pictureTarget);
+    Pixels picture = Target(widget.pictureTarget);
     const uint32_t mapNow = PictureAt(picture, 57.0f, -60.0f), mapBefore = PictureAt(picture, -90.0f, -60.0f),
                    mapNever = PictureAt(picture, -120.0f, 120.0f);
     auto light = [](uint32_t c) { return Red(c) + Green(c) + Blue(c); };
@@ -166,7 +176,7 @@ TEST_F(MinimapDrawing, TheFogLiftsAroundMovingUnitsAndTheMinimapShowsIt)
 
     // The minimap on screen is the picture, scaled into its corner: lit where the parked unit
     // stands, black where no one went.
-    const MinimapLayout& box = minimap.layout;
+    const MinimapLayout& box = widget.layout;
     EXPECT_EQ(box.width, 93);
     EXPECT_EQ(box.y, 480 - 5 - 93);
     auto onScreen = [&](float wx, float wz) {
@@ -181,17 +191,17 @@ TEST_F(MinimapDrawing, AfterADeviceResetTheFogComesBackAndThePictureIsSavedInThe
 {
     Unit(Vec3(0.0f, 0.0f, 0.0f));
     minimap.CreateFogOfWar();
-    minimap.CreateTextures();
+    widget.CreateTextures();
     Frame();
-    const uint32_t before = FogAt(Target(minimap.fogTarget), 0.0f, 0.0f);
+    const uint32_t before = FogAt(Target(Fog()->fogTarget), 0.0f, 0.0f);
     ASSERT_GT(Green(before), 200);
 
     ASSERT_EQ(Graphics->ResetDevice(), DEVICE_USABLE);
-    EXPECT_EQ(Target(minimap.fogTarget).At(10, 10), 0xFFFFFFFFu) << "white until the fog is drawn again";
-    EXPECT_FALSE(minimap.miniTerrainRendered);
-    minimap.CreateTextures();
+    EXPECT_EQ(Target(Fog()->fogTarget).At(10, 10), 0xFFFFFFFFu) << "white until the fog is drawn again";
+    EXPECT_FALSE(Fog()->miniTerrainRendered);
+    widget.CreateTextures();
     Frame();
-    Pixels fog = Target(minimap.fogTarget);
+    Pixels fog = Target(Fog()->fogTarget);
     EXPECT_EQ(FogAt(fog, 0.0f, 0.0f), before);
     EXPECT_LT(Green(FogAt(fog, 120.0f, 120.0f)), 8);
 
@@ -200,9 +210,9 @@ TEST_F(MinimapDrawing, AfterADeviceResetTheFogComesBackAndThePictureIsSavedInThe
     std::memcpy(savedFolder, UserFolder, sizeof UserFolder);
     std::string folder = MakeTempFolder("minimap-user");
     std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
-    minimap.iconTimer = 1.0f;
-    minimap.RenderMinimapImage();
-    bool saved = minimap.SaveBitmap();
+    widget.iconTimer = 1.0f;
+    widget.RenderMinimapImage();
+    bool saved = widget.SaveBitmap();
     std::memcpy(UserFolder, savedFolder, sizeof UserFolder);
     ASSERT_TRUE(saved);
     Pixels bitmap = ReadPicture(folder + "/minimap.bmp");
@@ -228,7 +238,7 @@ TEST_F(MinimapDrawing, PingsTheRigsMarkerAndTheRallyFlagShowOnThePicture)
     KeyboardDevice keyboard;
     ScopedGlobal<KeyboardDevice*> keys{Input.keyboard, &keyboard};
     minimap.CreateFogOfWar();
-    minimap.CreateTextures();
+    widget.CreateTextures();
     minimap.SetFogEnabled(false);
     Frame();
     // A hit half a second ago, 80 units east of the middle.
@@ -237,10 +247,10 @@ TEST_F(MinimapDrawing, PingsTheRigsMarkerAndTheRallyFlagShowOnThePicture)
     auto picture = [&] {
         Graphics->BeginScene();
         Graphics->Begin2D();
-        minimap.RenderMinimapImage();
+        widget.RenderMinimapImage();
         Graphics->End2D();
         EndTestScene(device);
-        return Target(minimap.pictureTarget);
+        return Target(widget.pictureTarget);
     };
     auto reddish = [](uint32_t c) { return Red(c) > 180 && Green(c) < 120 && Blue(c) < 120; };
     auto greenish = [](uint32_t c) { return Green(c) > 200 && Red(c) < 160; };
@@ -259,7 +269,7 @@ TEST_F(MinimapDrawing, PingsTheRigsMarkerAndTheRallyFlagShowOnThePicture)
     EXPECT_EQ(count(plain, 32, 0, 88, 56, greenish), 0) << "no flag without Shift";
     // The rig's marker over the rig at (-80, 80): pixels (191, 191). The mini terrain keeps
     // the world's layout: the picture shows it mirrored.
-    Pixels ground = Target(minimap.miniTerrainTarget);
+    Pixels ground = Target(Fog()->miniTerrainTarget);
     int markerPixels = 0;
     for (int y = 175; y < 208; ++y)
         for (int x = 168; x < 216; ++x) markerPixels += plain.At(x, y) != ground.At(255 - x, y);
@@ -281,10 +291,10 @@ TEST_F(MinimapDrawing, WithTheFogOffEverythingIsSeen)
 {
     Unit(Vec3(0.0f, 0.0f, 0.0f));
     minimap.CreateFogOfWar();
-    ASSERT_TRUE(minimap.created);
+    ASSERT_TRUE(Fog() && Fog()->created);
     minimap.SetFogEnabled(false);
     Frame();
-    Pixels fog = Target(minimap.fogTarget);
+    Pixels fog = Target(Fog()->fogTarget);
     ASSERT_EQ(fog.width, 256);
     for (int y = 0; y < 256; y += 15)
         for (int x = 0; x < 256; x += 15) ASSERT_EQ(fog.At(x, y), 0xFFFFFFFFu) << x << ", " << y;
@@ -296,7 +306,7 @@ TEST_F(MinimapDrawing, TheVisitedAreaIsDrawnBackFromASavedMap)
     Agent* rig = Unit(Vec3(-40.0f, 0.0f, 20.0f));
     rig->flags |= ENTITY_PLAYER;
     minimap.CreateFogOfWar();
-    ASSERT_TRUE(minimap.created);
+    ASSERT_TRUE(Fog() && Fog()->created);
     Frame();
     std::string name = MakeTempFolder("minimap-visited") + "/game.sav";
     ASSERT_TRUE(minimap.SaveVisited(name.c_str()));
@@ -305,11 +315,67 @@ TEST_F(MinimapDrawing, TheVisitedAreaIsDrawnBackFromASavedMap)
     TheScene.ReleaseEntities();
     minimap.OnLevelEnd();
     Frame();
-    EXPECT_LT(Green(FogAt(Target(minimap.fogTarget), -40.0f, 20.0f)), 8);
+    EXPECT_LT(Green(FogAt(Target(Fog()->fogTarget), -40.0f, 20.0f)), 8);
     ASSERT_TRUE(minimap.LoadVisited(name.c_str()));
-    Pixels visited = Target(minimap.visitedTarget);
+    Pixels visited = Target(Fog()->visitedTarget);
     EXPECT_GT(Green(FogAt(visited, -40.0f, 20.0f)), 200) << "where the rig stood";
     EXPECT_LT(Green(FogAt(visited, 100.0f, -100.0f)), 8);
+}
+
+// The pictures read the grids and never change them: the fog goes the same way with the
+// drawing's answers and a device as with neither (the verifier's way), through a level's end and
+// the next level's start too.
+TEST_F(MinimapDrawing, TheGridsGoTheSameWayWithThePicturesAsWithout)
+{
+    Agent* scout = Unit(Vec3(-100.0f, 0.0f, -60.0f));
+    Unit(Vec3(60.0f, 0.0f, 70.0f));
+    Minimap plain;
+    TerrainHooks quiet;
+    auto withoutPictures = [&](const std::function<void()>& step) {
+        ScopedGlobal<TerrainHooks*> none{TheTerrainHooks, &quiet};
+        step();
+    };
+    auto same = [&](const char* when) {
+        EXPECT_EQ(minimap.fog.visibleNow, plain.fog.visibleNow) << when;
+        EXPECT_EQ(minimap.fog.everSeen, plain.fog.everSeen) << when;
+        EXPECT_EQ(minimap.fog.markers, plain.fog.markers) << when;
+        EXPECT_EQ(minimap.visibilityDue, plain.visibilityDue) << when;
+    };
+    auto frames = [&](int count, float from) {
+        for (int frame = 0; frame < count; ++frame) {
+            scout->SetPosition(Vec3(from + frame * 15.0f, 0.0f, -60.0f));
+            ++FrameTimer.frameCount;
+            minimap.Update();
+            withoutPictures([&] { plain.Update(); });
+            Fog()->DrawFog();
+            widget.CreateTextures();
+        }
+    };
+    for (int level = 0; level < 2; ++level) {
+        minimap.CreateFogOfWar();
+        withoutPictures([&] { plain.CreateFogOfWar(); });
+        ASSERT_TRUE(Fog() && Fog()->created);
+        ASSERT_EQ(FogPictureOf(plain), nullptr);
+        same("at the level's start");
+        frames(7, -100.0f + level * 40.0f);
+        same("after the level's frames");
+        // The level ends; the game's update runs on before the next level stands.
+        minimap.OnLevelEnd();
+        withoutPictures([&] { plain.OnLevelEnd(); });
+        minimap.Update();
+        withoutPictures([&] { plain.Update(); });
+        same("between the levels");
+    }
+}
+
+TEST(MinimapSightTexture, BrightInTheMiddleFadingToNothingAtTheEdge)
+{
+    EXPECT_EQ(SightTexel(32, 32), 255);
+    EXPECT_EQ(SightTexel(32 + 10, 32), 255) << "full within about 10.7 texels";
+    EXPECT_LT(SightTexel(32 + 12, 32), 255);
+    EXPECT_EQ(SightTexel(0, 32), 0);
+    EXPECT_EQ(SightTexel(0, 0), 0);
+    EXPECT_EQ(SightTexel(32, 16), (uint8_t)(int)(16 * 0.03125f * 255.0f * 1.5f));
 }
 
 }  // namespace

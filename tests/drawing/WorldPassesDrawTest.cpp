@@ -1,6 +1,7 @@
 // The world's passes on the graphics device: a unit on flat ground seen from above, drawn
 // through the game's scene pass with and without its shadow pass, cloaked, and with its
 // selection ring and a building's placement footprint over the ground.
+#include "drawing/FogDrawing.h"
 #include "interface/PlayerGame.h"
 #include "mechanics/Game.h"
 #include "mechanics/GameMechanics.h"
@@ -482,12 +483,13 @@ TEST_F(WorldPassesDrawing, GroundNeverSeenKeepsItsPictureWithoutItsShading)
     LookAtLevel();
     TheMinimap.SetFogEnabled(true);
     TheMinimap.CreateFogOfWar();
-    ASSERT_TRUE(TheMinimap.created);
-    TheMinimap.visitedClearPending = true;
-    TheMinimap.RenderFogTargets();
+    FogPicture* fog = FogPictureOf(TheMinimap);
+    ASSERT_TRUE(fog && fog->created);
+    fog->visitedClearPending = true;
+    fog->RenderFogTargets();
     const Vec3 at = unit->GetPosition(), step(2.0f, 2.0f, 2.0f);
-    EXPECT_FALSE(TheMinimap.IsNeverSeen(at - step, at + step)) << "the unit sees where it stands";
-    EXPECT_TRUE(TheMinimap.IsNeverSeen(Vec3(100.0f, 0.0f, -120.0f), Vec3(120.0f, 5.0f, -100.0f)));
+    EXPECT_FALSE(IsGroundNeverSeen(at - step, at + step)) << "the unit sees where it stands";
+    EXPECT_TRUE(IsGroundNeverSeen(Vec3(100.0f, 0.0f, -120.0f), Vec3(120.0f, 5.0f, -100.0f)));
 
     Pixels quick = DrawFrame();
     Pixels shaded;

@@ -296,10 +296,6 @@ bool IsDrawing(const std::string& header)
 // list, and no file joins it: the world's drawing moves up to the drawing side (drawing/), which
 // reads the world and is told what starts in it.
 const std::set<std::string> StillDrawing = {
-    "terrain/FogOfWar.cpp",
-    "terrain/Minimap.cpp",
-    "terrain/Minimap.h",
-    "terrain/MinimapPings.cpp",
     "mechanics/Scene.cpp",
 };
 

@@ -3,6 +3,7 @@
 // dispatch by what is selected and what lies under the cursor, a friendly building that is never
 // attacked; and frame by frame through the game's answers, boxes, moves, Shift, control groups,
 // building, clicks on a moving unit and on the minimap.
+#include "interface/MinimapWidget.h"
 #include "tests/mechanics/PlayerOrdersTestSupport.h"
 
 #include "interface/PlayerGame.h"
@@ -404,13 +405,13 @@ TEST_F(PlayedByMouse, AClickOnAMovingUnitsDrawnPlaceSelectsIt)
 
 TEST_F(PlayedByMouse, AClickOnTheMinimapMovesTheCameraAndARightClickThereOrdersAMove)
 {
-    ScopedGlobal<MinimapLayout> layout{TheMinimap.layout};
+    ScopedGlobal<MinimapLayout> layout{TheMinimapWidget.layout};
     ScopedGlobal<Camera> camera{GameCamera};
     MinimapShown = true;
-    TheMinimap.layout.x = 8;
-    TheMinimap.layout.y = 610;
-    TheMinimap.layout.width = 150;
-    TheMinimap.layout.height = 150;
+    TheMinimapWidget.layout.x = 8;
+    TheMinimapWidget.layout.y = 610;
+    TheMinimapWidget.layout.width = 150;
+    TheMinimapWidget.layout.height = 150;
     GameCamera.direction = Vec3(0.0f, -0.7f, 0.7f);
     Frame(9, 685, 1, 0);
     // The left edge is the world's +x: the camera goes as far that way as its view may.

@@ -1,6 +1,7 @@
 // The pick under the cursor and the minimap's points: the hover tint by side and command mode,
 // the nearest of two entities on the ray, the minimap's left edge on the world's positive x
 // side, and the visible cells with a corner that looks past the grid.
+#include "interface/MinimapWidget.h"
 #include "interface/PlayerGame.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Selection.h"
@@ -146,11 +147,11 @@ TEST_F(PickingTest, AFoundMissionObjectOrVentIsPickedAnywhereOnItsGoldRing)
 
 TEST_F(PickingTest, TheMinimapsLeftEdgeIsTheWorldsPositiveX)
 {
-    ScopedGlobal<MinimapLayout> layout{TheMinimap.layout};
-    TheMinimap.layout.x = 8;
-    TheMinimap.layout.y = 610;
-    TheMinimap.layout.width = 150;
-    TheMinimap.layout.height = 150;
+    ScopedGlobal<MinimapLayout> layout{TheMinimapWidget.layout};
+    TheMinimapWidget.layout.x = 8;
+    TheMinimapWidget.layout.y = 610;
+    TheMinimapWidget.layout.width = 150;
+    TheMinimapWidget.layout.height = 150;
     const Vec3 left = MinimapToWorld(8, 685);
     EXPECT_FLOAT_EQ(left.x, 160.0f);
     EXPECT_FLOAT_EQ(left.z, 0.0f);

@@ -1,8 +1,8 @@
-// The fog of war's grids without a device: how far the player's units, buildings and rig see,
-// which marker a cell keeps when several stand on it, the outermost ring that is never seen,
-// cells that stay ever seen, the game's update that works them out every second frame whether
-// or not a frame is drawn, and the queries the entities and particles ask (also through the
-// game seam), with the fog switched on and off.
+// The fog of war's grids without a device or a drawing side: how far the player's units,
+// buildings and rig see, which marker a cell keeps when several stand on it, the outermost ring
+// that is never seen, cells that stay ever seen, the game's update that works them out every
+// second frame with nothing drawn, and the queries the entities and particles ask (also through
+// the game seam), with the fog switched on and off.
 #include "mechanics/WorldSeam.h"
 #include "platform/Timer.h"
 #include "terrain/Minimap.h"
@@ -178,7 +178,6 @@ TEST_F(FogOfWar, TheGameUpdateWorksOutWhatIsSeenEverySecondFrameWithNothingDrawn
         const int column = frame % 2 ? 20 : 90;
         unit->SetPosition(Corner(column, column));
         minimap.Update();
-        minimap.DrawFog();
         EXPECT_EQ(Visible(column, column), worksItOut[frame]) << "frame " << frame;
     }
     minimap.AllocateFogGrids();
