@@ -300,7 +300,6 @@ const std::set<std::string> StillDrawing = {
     "terrain/Minimap.cpp",
     "terrain/Minimap.h",
     "terrain/MinimapPings.cpp",
-    "mechanics/Scene.cpp",
 };
 
 TEST(Floors, TheWorldNeedsNoDevice)
