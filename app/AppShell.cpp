@@ -18,6 +18,7 @@
 #include "host/System.h"
 #include "mechanics/GameMechanics.h"
 #include "drawing/EffectDrawing.h"
+#include "drawing/MeshEffects.h"
 #include "drawing/WorldFrame.h"
 #include "interface/GameSeamImpl.h"
 #include "interface/PlayerGame.h"
@@ -524,6 +525,8 @@ const AppStep APP_STEPS[] = {
     // The particles of the world's effects and the map's backdrop take the device's buffers,
     // and go after the game, whose level held effects of them.
     {{"particles", StartParticles, FreeParticles}, true},
+    // The shaders the meshes draw with: the game's level binds its meshes to them.
+    {{"effect manager", StartMeshEffects, FreeMeshEffects}, true},
     {{"game", StartGame, FreeGame}, true},
     {{"hotkeys", StartHotkeys, nullptr}, false},
     {{"timer and input devices", StartInput, FreeInput}, false},

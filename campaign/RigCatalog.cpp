@@ -8,7 +8,6 @@
 #include "platform/Files.h"
 #include "render/Animation.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/CatalogueScript.h"
@@ -250,8 +249,7 @@ void RigCatalog::RestoreRigTextures(bool all)
         if (!part || !part->mesh) continue;
         std::vector<std::string> names;
         CollectTextureNames(part, &names);
-        if (Textures)
-            for (const std::string& texture : names) Textures->ReloadTextures(texture.c_str());
+        for (const std::string& texture : names) TheMeshDeviceHooks->ReloadTexture(texture.c_str());
         part->mesh->RestoreBuffers();
     }
 }
@@ -272,8 +270,8 @@ void RigCatalog::ReleaseRigTextures()
         std::vector<std::string> names;
         CollectTextureNames(part, &names);
         for (const std::string& texture : names)
-            if (Textures && !Contains(kept, texture) && !strstr(texture.c_str(), "normalMapNone"))
-                Textures->ReleaseTextures(texture.c_str());
+            if (!Contains(kept, texture) && !strstr(texture.c_str(), "normalMapNone"))
+                TheMeshDeviceHooks->ReleaseTexture(texture.c_str());
         part->mesh->ReleaseBuffers();
     }
 }
@@ -341,12 +339,7 @@ void PlayerProfile::AttachRigParts()
 void PlayerProfile::SetRigPaint(const char* paint)
 {
     IndexedMesh* mesh = chassis && chassis->chassis ? chassis->chassis->mesh : nullptr;
-    if (Textures && mesh)
-        for (const MeshMaterial& material : mesh->materials) {
-            if (!material.textureName[0] || StrICmp(material.textureName, "NO_TEXTURE") == 0) continue;
-            char key[MAX_PATH_TEXT];
-            GetFileName(material.textureName, key);
-            Textures->FindVariant(key, paint);
-        }
+    // The paint is the profile's name for it; the device's side draws the chassis in it.
+    if (mesh) TheMeshDeviceHooks->PaintTextures(*mesh, paint);
     CopyText(rigPaint, sizeof rigPaint, paint ? paint : "default");
 }

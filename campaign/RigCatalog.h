@@ -1,8 +1,9 @@
 #pragma once
 // The rig catalogue: the parts the player's rig is assembled from (chassis with their body and
 // canopy, pilots), read from data/scripts/rigs.cgs, and the current player profile. A part is
-// an entity used only to hold a mesh; the catalogue owns its parts and its profiles, and keeps
-// the textures of the parts the rig does not wear unloaded.
+// an entity used only to hold a mesh; the catalogue owns its parts and its profiles, and asks
+// the device's side (MeshDeviceHooks) to keep the textures of the parts the rig does not wear
+// unloaded and to draw the chassis in the profile's paint: it keeps only their names.
 #include "platform/PooledList.h"
 #include "world/Entity.h"
 

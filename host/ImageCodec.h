@@ -10,6 +10,7 @@
 // of 8-bit formats are shaped in bytes; only the float formats go through float pixels, which
 // take four times that.
 #include "host/Image.h"
+#include "host/ImageResample.h"
 #include "host/PixelFormat.h"
 
 #include <cstddef>
@@ -22,13 +23,8 @@ constexpr uint32_t IMAGE_DEFAULT = 0xFFFFFFFFu;          // size: the file's, ro
 constexpr uint32_t IMAGE_DEFAULT_NONPOW2 = 0xFFFFFFFEu;  // size: the file's, as it is
 constexpr uint32_t IMAGE_FROM_FILE = 0xFFFFFFFDu;        // size or levels: the file's
 
-// Filters (low byte of the filter arguments; higher bits are ignored). IMAGE_DEFAULT as a
-// filter is linear for resizing and box for mip levels.
-constexpr uint32_t IMAGE_FILTER_NONE = 1;      // no resampling: the picture is cropped or padded with black
-constexpr uint32_t IMAGE_FILTER_POINT = 2;     // nearest pixel
-constexpr uint32_t IMAGE_FILTER_LINEAR = 3;    // bilinear when enlarging, area average when shrinking
-constexpr uint32_t IMAGE_FILTER_TRIANGLE = 4;  // as linear
-constexpr uint32_t IMAGE_FILTER_BOX = 5;       // as linear
+// The filters (IMAGE_FILTER_*): host/ImageResample.h. IMAGE_DEFAULT as a filter is linear for
+// resizing and box for mip levels.
 
 // --- Reading -------------------------------------------------------------------------------
 // A DDS file keeps its format, levels and faces; any other picture becomes one A8R8G8B8 level.

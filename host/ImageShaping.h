@@ -30,9 +30,6 @@ void ApplyColourKey(FloatPlane& plane, uint32_t colourKey);
 bool UnpackLevelBytes(const Image& image, uint32_t face, uint32_t level, std::vector<uint8_t>& bgra);
 // Writes A8R8G8B8 bytes of the level's size into a level (converting, DXT-compressing).
 bool PackLevelBytes(const uint8_t* bgra, Image& image, uint32_t face, uint32_t level);
-// Resamples A8R8G8B8 bytes into a buffer of width x height pixels, one destination row at a
-// time (no intermediate picture).
-void ResampleBytes(const uint8_t* in, uint32_t inWidth, uint32_t inHeight, uint8_t* out, uint32_t width,
-                   uint32_t height, uint32_t filter);
+// ResampleBytes, the resampling of A8R8G8B8 bytes: host/ImageResample.h.
 // Pixels equal to the colour key become transparent black.
 void ApplyColourKeyBytes(uint8_t* bgra, size_t count, uint32_t colourKey);

@@ -36,6 +36,8 @@ bool KeyHeld(int a, int b = -1)
 }
 bool CtrlHeld() { return KeyHeld(DIK_LCONTROL, DIK_RCONTROL); }
 bool ShiftHeld() { return KeyHeld(DIK_LSHIFT, DIK_RSHIFT); }
+// A click or a box adds to the selection while the left Shift is held.
+bool AddsToSelection() { return KeyHeld(DIK_LSHIFT); }
 
 // The name of the bag's first item that does that, "" when there is none.
 const char* CarriedNameFor(int action)
@@ -142,7 +144,7 @@ void GameMechanics::PlaceBuilding()
             if (Input.mouse && Input.mouse->HeldLongerThan(0.3f) && hovered == GetFirstSelected())
                 SelectAllOfType(true, hovered->name);
             else
-                SelectEntity(hovered);
+                SelectEntity(hovered, AddsToSelection());
             PlayFeedbackSound("blip");
         } else if (CtrlHeld()) {
             ClearSelection();
@@ -239,7 +241,7 @@ void GameMechanics::HandleMouseOrders(float dt)
     // The building being placed stands on the cell under the cursor.
     if (buildItems && buildItems->current) SnapEntityToCell(buildItems);
 
-    if (mouse->ButtonEventIs(0, 2) && boxDragging) BoxSelect();
+    if (mouse->ButtonEventIs(0, 2) && boxDragging) BoxSelect(mouse->cursorX, mouse->cursorY, AddsToSelection());
     if (mouse->ButtonEventIs(0, 2)) boxDragging = false;
     const bool pressOverWindow = WindowMgr && WindowMgr->IsPointOverWindow(pressX, pressY, false);
     static float editorRepeatTimer = 0.0f;

@@ -44,6 +44,7 @@
 #include "mechanics/Selection.h"
 #include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
+#include "platform/InputState.h"
 #include "platform/UserFolders.h"
 #include "render/Font.h"
 #include "render/GraphicsDevice.h"
@@ -89,6 +90,7 @@ public:
     void ToggleWireframe() override;
     void ResetDevice() override;
     void HandleMouseOrders(GameMechanics& game, float dt) override;
+    void CentreCursor() override;
     void HoldBagSlot(int slot) override;
     void SkillsChanged() override;
     void RefreshUpgrade(Building* upgrader) override;
@@ -313,6 +315,14 @@ void PlayerScanAnswers::ShowScanWait(float wait)
     const uint32_t tint = wait > 0.0f ? SCAN_WAITING_TINT : 0xFFFFFFFF;
     for (Sprite* face : {HudScanButton->pressedSprite, HudScanButton->unpressedSprite})
         if (face) face->SetColor(tint);
+}
+
+void PlayerScreenAnswers::CentreCursor()
+{
+    if (Input.mouse && Config) {
+        Input.mouse->cursorX = (int)(Config->width * 0.5f);
+        Input.mouse->cursorY = (int)(Config->height * 0.5f);
+    }
 }
 
 void PlayerScreenAnswers::HandleMouseOrders(GameMechanics& game, float dt)

@@ -3,6 +3,7 @@
 #include "interface/ViewAnswers.h"
 
 #include "mechanics/ViewHooks.h"
+#include "platform/InputState.h"
 #include "render/Camera.h"
 #include "render/ViewFrustum.h"
 
@@ -60,6 +61,12 @@ public:
     bool ScreenRay(float x, float y, Vec3* nearPoint, Vec3* farPoint) override
     {
         return BuildPickRay(x, y, nearPoint, farPoint);
+    }
+
+    bool CursorRay(Vec3* nearPoint, Vec3* farPoint) override
+    {
+        return Input.mouse &&
+               BuildPickRay((float)Input.mouse->cursorX, (float)Input.mouse->cursorY, nearPoint, farPoint);
     }
 
     bool InPicture(const Vec3& lo, const Vec3& hi) override

@@ -2,7 +2,7 @@
 
 #include "campaign/MissionRecord.h"
 #include "host/Image.h"
-#include "host/ImageCodec.h"
+#include "host/BmpFile.h"
 #include "host/Log.h"
 #include "host/Random.h"
 #include "host/System.h"
@@ -401,7 +401,7 @@ void MapGenerator::SaveMapImage()
         }
     char path[512];
     UserFile(path, sizeof path, MAP_IMAGE);
-    if (!SaveImageFile(path, ImageFileFormat::BMP, image)) Log("ERROR level generator: the map image %s was not written\n", path);
+    if (!SaveBmpFile(path, image)) Log("ERROR level generator: the map image %s was not written\n", path);
     // The window's picture: one pixel per map cell.
     if (TheLevelToolHooks && TheLevelToolHooks->HasMapPicture(*this)) {
         std::vector<uint32_t> pixels((size_t)mapWidth * mapWidth);

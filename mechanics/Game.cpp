@@ -9,7 +9,6 @@
 #include "mechanics/Scene.h"
 #include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
-#include "platform/InputState.h"
 #include "platform/MathUtil.h"
 
 bool PostProcessing = true;
@@ -89,6 +88,10 @@ bool GetScreenRay(int x, int y, Vec3* origin, Vec3* direction)
 
 bool GetCameraRay(Vec3* origin, Vec3* direction)
 {
-    if (!Input.mouse) return false;
-    return GetScreenRay(Input.mouse->cursorX, Input.mouse->cursorY, origin, direction);
+    Vec3 nearPoint, farPoint;
+    if (!origin || !direction || !TheViewHooks->CursorRay(&nearPoint, &farPoint)) return false;
+    *origin = nearPoint;
+    Vec3 along = farPoint - nearPoint;
+    Vec3Normalize(direction, &along);
+    return true;
 }

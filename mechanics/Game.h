@@ -121,7 +121,8 @@ const char* NextTip(uint32_t nowMs);
 // Tips start over from the first (tests, and a new run).
 void ResetTips();
 
-// The pick ray through the mouse, or through a screen point: from the near plane, a unit
-// direction. False (nothing written) without a camera.
+// The pick ray under the player's cursor (ViewHooks::CursorRay: the world reads no mouse), or
+// through a screen point: from the near plane, a unit direction. False (nothing written)
+// without a screen.
 bool GetCameraRay(Vec3* origin, Vec3* direction);
 bool GetScreenRay(int x, int y, Vec3* origin, Vec3* direction);

@@ -110,15 +110,16 @@ public:
     Entity* GetFirstSelected();
     // Every selected entity deselected; the selection and the hover list emptied.
     void ClearSelection();
-    // A click: replaces the selection, or with the left Shift toggles one of the player's
-    // own in a selection of the player's; never beyond 12.
-    void SelectEntity(Entity* entity);
+    // A click: replaces the selection, or when it adds (the hand's left Shift held) toggles one
+    // of the player's own in a selection of the player's; never beyond 12.
+    void SelectEntity(Entity* entity, bool adding = false);
     // The player's units and buildings (of one name when given, only those on screen when
     // asked), at most 12.
     void SelectAllOfType(bool onScreenOnly, const char* name);
-    // The drag box from the press point (where the left button went down) to the cursor: the
-    // player's units on screen it touches (buildings only when no unit is taken), the rig first.
-    void BoxSelect();
+    // The drag box from the press point (where the left button went down) to the screen point
+    // the hand let go at: the player's units on screen it touches (buildings only when no unit
+    // is taken), the rig first; added to the selection when it adds (the left Shift held).
+    void BoxSelect(int releaseX, int releaseY, bool adding);
     // The screen rectangle of the entity's projected position and mesh box.
     bool GetScreenBox(Entity* entity, float* minX, float* minY, float* maxX, float* maxY);
     // The selection (or the units an order names) becomes the group.

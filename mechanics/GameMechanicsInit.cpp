@@ -20,7 +20,6 @@
 #include "mechanics/ScreenHooks.h"
 #include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
-#include "platform/InputState.h"
 #include "platform/RandomUtil.h"
 #include "render/Animation.h"
 #include "render/IndexedMesh.h"
@@ -205,10 +204,7 @@ bool GameMechanics::Init()
     TheViewHooks->SettleView();
     // A saved level opens on the view it was saved with.
     if (!(TheScene.sceneFlags & SCENE_CAMERA_PLACED)) LookAtBuilder(levelNamed);
-    if (Input.mouse && Config) {
-        Input.mouse->cursorX = (int)(Config->width * 0.5f);
-        Input.mouse->cursorY = (int)(Config->height * 0.5f);
-    }
+    if (TheScreenHooks) TheScreenHooks->CentreCursor();
     started = true;
     TheScene.firstFrame = true;
     TheScene.rigLostAfterWin = false;

@@ -11,7 +11,6 @@
 #include "mechanics/Scene.h"
 #include "mechanics/ScreenHooks.h"
 #include "platform/ConfigFile.h"
-#include "platform/InputState.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
 #include "world/Effects.h"
@@ -93,10 +92,7 @@ void GameMechanics::Update()
         if (profile && profile->missionTime > 0.0f) MissionTime = profile->missionTime;
         // Taken once: the next level, or this one restarted, starts its clock at 0.
         if (profile) profile->missionTime = 0.0f;
-        if (Input.mouse && Config) {
-            Input.mouse->cursorX = (int)(Config->width * 0.5f);
-            Input.mouse->cursorY = (int)(Config->height * 0.5f);
-        }
+        if (TheScreenHooks) TheScreenHooks->CentreCursor();
     }
 
     if (!playing) {

@@ -82,7 +82,7 @@ void FreeGameWorld()
     delete TheGame;
     TheGame = nullptr;
     ClearCommandRegistry();
-    TheScene.ReleaseEffectManager();
+    TheScene.sceneFlags = 0;
     TheScene.ReleaseLibraries();
     TheMeshDeviceHooks->ReleaseSharedLayout();
 }

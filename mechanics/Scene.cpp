@@ -11,12 +11,8 @@
 #include "render/AnimLibrary.h"
 #include "terrain/Skybox.h"
 #include "render/Animation.h"
-#include "render/Effect.h"
-#include "render/EffectManager.h"
-#include "render/GraphicsDevice.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
-#include "render/TextureManager.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
@@ -39,14 +35,6 @@ const char* const MarkerNames[Scene::MARKER_COUNT] = {
     "MarkerEnemyAirUnit", "MarkerEnemyBuiling", "MarkerNeutralBuilding", "MarkerResource",
     "MarkerItem",         "MarkerCollision",    "MarkerUnsorted",        "MarkerLast",
 };
-
-// The effects' fallback pictures (white, the grid, the pow lookup) come from the texture
-// manager, which keeps them.
-GfxBaseTexture* EffectTexture(const char* name)
-{
-    TextureRecord* record = Textures ? Textures->GetTexture(name) : nullptr;
-    return record ? record->texture : nullptr;
-}
 
 }  // namespace
 
@@ -93,28 +81,6 @@ void Scene::Init()
     InitLists();
     if (!TheMeshLibrary) TheMeshLibrary = new MeshLibrary();
     if (!TheAnimLibrary) TheAnimLibrary = new AnimLibrary();
-    if (!effects && Graphics && Graphics->device) {
-        effects = new EffectManager(Graphics->device);
-        // Meshes bind their effects from the Scene's manager; the effects bind their fallback
-        // pictures from the texture manager.
-        TheEffectManager = effects;
-        EffectValues.getTexture = EffectTexture;
-    }
-}
-
-void Scene::ReleaseEffectManager()
-{
-    sceneFlags = 0;
-    if (effects && TheEffectManager == effects) {
-        TheEffectManager = nullptr;
-        EffectValues.getTexture = nullptr;
-    }
-    // The next game (a new start in the same program) draws from the values of no level before
-    // it: the ground's alpha map, for one, went with the terrain.
-    ForgetLevelEffectValues();
-    delete effects;
-    effects = nullptr;
-    EffectManager::ClosePackage();
 }
 
 void Scene::ReleaseLibraries()

@@ -37,7 +37,6 @@
 
 class Agent;
 class Building;
-class EffectManager;
 class Entity;
 class IndexedMesh;
 
@@ -222,7 +221,6 @@ public:
     // The markers stay. (Shutdown, and a world torn down in tests.)
     void ReleaseEntities();
     // At shutdown, before the device goes.
-    void ReleaseEffectManager();
     void ReleaseLibraries();
 
     // ---- Lists
@@ -364,7 +362,6 @@ public:
     EntityList splats{&held};          // category 4
     PooledList<ScenePath> paths;
     PooledList<SceneLight> lights;
-    EffectManager* effects = nullptr;
     char heightmapName[256] = "none";
     char colourMapName[256] = "none";
     uint32_t sceneFlags = 0;

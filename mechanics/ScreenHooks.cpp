@@ -109,6 +109,8 @@ void ScreenHooks::ResetDevice() {}
 
 void ScreenHooks::HandleMouseOrders(GameMechanics&, float) {}
 
+void ScreenHooks::CentreCursor() {}
+
 void ScreenHooks::HoldBagSlot(int) {}
 
 void ScreenHooks::SkillsChanged() {}

@@ -83,6 +83,9 @@ public:
 
     // The hand's frame: the mouse over the level turned into orders (none without screens).
     virtual void HandleMouseOrders(GameMechanics& game, float dt);
+    // A level starts (its making done, and again at its first frame): the cursor stands in the
+    // middle of the screen. No cursor without screens.
+    virtual void CentreCursor();
     // The rig's screen: the hand takes the bag's slot that a part taken off the rig went into
     // (a part fitted by the player's order); the pilot's skills changed.
     virtual void HoldBagSlot(int slot);

@@ -2,14 +2,12 @@
 // the ten groups with their double tap, and letting go of entities that leave the level.
 #include "mechanics/Selection.h"
 
-#include "host/InputKeys.h"
 #include "host/Log.h"
 #include "host/System.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
 #include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
-#include "platform/InputState.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
 #include "render/IndexedMesh.h"
@@ -44,8 +42,6 @@ bool PlayerSelection::Lists(const PooledList<Entity*>& list, const Entity* entit
 bool PlayerSelection::IsSelected(const Entity* entity) const { return Lists(selected, entity); }
 
 namespace {
-
-bool LeftShiftHeld() { return Input.keyboard && Input.keyboard->IsKeyDown(DIK_LSHIFT); }
 
 constexpr uint32_t SELECTABLE_KINDS = ENTITY_AGENT | ENTITY_BUILDING;
 
@@ -94,18 +90,17 @@ void GameMechanics::ClearSelection()
     hand.hovered.Clear();
 }
 
-void GameMechanics::SelectEntity(Entity* entity)
+void GameMechanics::SelectEntity(Entity* entity, bool adding)
 {
     if (!entity) return;
-    const bool shift = LeftShiftHeld();
     const bool player = entity->alignment == ALIGN_PLAYER;
     Entity* first = GetFirstSelected();
-    if (shift && player && first && first->alignment == ALIGN_PLAYER && hand.IsSelected(entity)) {
+    if (adding && player && first && first->alignment == ALIGN_PLAYER && hand.IsSelected(entity)) {
         hand.selected.Remove(entity);
         Deselect(entity);
         return;
     }
-    if (!(shift && player && (!first || first->alignment == ALIGN_PLAYER))) ClearSelection();
+    if (!(adding && player && (!first || first->alignment == ALIGN_PLAYER))) ClearSelection();
     if (hand.IsSelected(entity) || hand.selected.count >= MAX_SELECTED) return;
     if (!hand.selected.PushBack(entity)) return;
     MarkSelected(entity);
@@ -158,15 +153,13 @@ bool GameMechanics::GetScreenBox(Entity* entity, float* minX, float* minY, float
     return *minX <= *maxX;
 }
 
-void GameMechanics::BoxSelect()
+void GameMechanics::BoxSelect(int releaseX, int releaseY, bool adding)
 {
-    if (!Input.mouse) return;
     // The corner is the game's own press point, where the box was drawn from: the mouse's
     // follows the cursor again in the very update that brings the release.
-    const int cursorX = Input.mouse->cursorX, cursorY = Input.mouse->cursorY;
-    const float left = (float)std::min(pressX, cursorX), right = (float)std::max(pressX, cursorX);
-    const float top = (float)std::min(pressY, cursorY), bottom = (float)std::max(pressY, cursorY);
-    if (!LeftShiftHeld()) ClearSelection();
+    const float left = (float)std::min(pressX, releaseX), right = (float)std::max(pressX, releaseX);
+    const float top = (float)std::min(pressY, releaseY), bottom = (float)std::max(pressY, releaseY);
+    if (!adding) ClearSelection();
     // The box takes what the player sees in it: each unit where it is drawn.
     const CarriedPoses drawn(TheScene);
 

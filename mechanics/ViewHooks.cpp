@@ -52,6 +52,11 @@ bool ViewHooks::ScreenRay(float, float, Vec3*, Vec3*)
     return false;
 }
 
+bool ViewHooks::CursorRay(Vec3*, Vec3*)
+{
+    return false;
+}
+
 bool ViewHooks::InPicture(const Vec3&, const Vec3&)
 {
     return true;

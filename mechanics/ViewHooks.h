@@ -51,6 +51,9 @@ public:
     virtual Vec3 ToScreen(const Vec3& point);
     // The ray under a screen pixel, from the near plane to the far one; false without a screen.
     virtual bool ScreenRay(float x, float y, Vec3* nearPoint, Vec3* farPoint);
+    // The same under the player's cursor: the hand is the player's, and the world never reads
+    // the mouse. False without a screen (or without a mouse).
+    virtual bool CursorRay(Vec3* nearPoint, Vec3* farPoint);
     // Whether the box is in the picture now (what is heard there is heard); without a screen
     // everything counts as seen.
     virtual bool InPicture(const Vec3& lo, const Vec3& hi);

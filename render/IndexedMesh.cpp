@@ -85,6 +85,14 @@ void MeshDeviceHooks::ListLibraryForDeviceReset() {}
 
 void MeshDeviceHooks::ReleaseSharedLayout() {}
 
+void MeshDeviceHooks::BindDiffuseTexture(IndexedMesh&, const char*) {}
+
+void MeshDeviceHooks::PaintTextures(const IndexedMesh&, const char*) {}
+
+void MeshDeviceHooks::ReloadTexture(const char*) {}
+
+void MeshDeviceHooks::ReleaseTexture(const char*) {}
+
 namespace {
 MeshDeviceHooks ModelOwnAnswers;
 }  // namespace
@@ -94,6 +102,12 @@ MeshDeviceHooks* TheMeshDeviceHooks = &ModelOwnAnswers;
 void IndexedMesh::Render(int pass, bool fixedFunction)
 {
     TheMeshDeviceHooks->Render(*this, pass, fixedFunction);
+}
+
+void IndexedMesh::SetDiffuseTexture(const char* texture)
+{
+    for (MeshMaterial& material : materials) CopyText(material.textureName, sizeof material.textureName, texture);
+    TheMeshDeviceHooks->BindDiffuseTexture(*this, texture);
 }
 
 bool IndexedMesh::RestoreBuffers()

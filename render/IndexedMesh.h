@@ -264,6 +264,15 @@ public:
     virtual void ListLibraryForDeviceReset();
     // The game's world was freed, its meshes with it: the vertex layout they shared goes too.
     virtual void ReleaseSharedLayout();
+    // Every material now names that texture (IndexedMesh::SetDiffuseTexture): the sub-meshes
+    // draw with it from now on.
+    virtual void BindDiffuseTexture(IndexedMesh& mesh, const char* texture);
+    // The mesh's textures are drawn in the paint of that name (null: their own colours).
+    virtual void PaintTextures(const IndexedMesh& mesh, const char* paint);
+    // A texture a mesh wears (by its file name, as the texture manager keys it) is read again
+    // from its file, or let go until it is worn again.
+    virtual void ReloadTexture(const char* name);
+    virtual void ReleaseTexture(const char* name);
 };
 // The answers in use.
 extern MeshDeviceHooks* TheMeshDeviceHooks;
@@ -303,7 +312,7 @@ public:
     // or a buffer could not be made.
     bool BuildBuffers(const char* textureOverride, bool dynamic);
     // Every material takes the texture of that name, and the sub-meshes draw with it from now on
-    // (with the texture manager there to give it).
+    // (the device's side binds it, with the texture manager there to give it).
     void SetDiffuseTexture(const char* texture);
     // Turns this mesh into a copy of source that shares its geometry and animations, with
     // its own materials, joints, pose and sub-meshes, named "<base name>_clone". The copy is

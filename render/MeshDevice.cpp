@@ -7,6 +7,7 @@
 #include "host/GfxDevice.h"
 #include "host/Log.h"
 #include "host/System.h"
+#include "platform/Files.h"
 #include "platform/Timer.h"
 #include "render/Camera.h"
 #include "render/Effect.h"
@@ -185,12 +186,6 @@ void ReleaseMeshVertexDeclaration()
 
 // ---- Materials
 
-void IndexedMesh::SetDiffuseTexture(const char* texture)
-{
-    for (MeshMaterial& material : materials) CopyText(material.textureName, sizeof material.textureName, texture);
-    if (!Textures) return;
-    for (SubMesh& sub : subMeshes) sub.diffuseTexture = Textures->GetTexture(texture);
-}
 
 void IndexedMesh::BindMaterial(int i)
 {
@@ -462,6 +457,29 @@ public:
         SetDeviceRestoreStep(RESTORE_MESHES, RestoreLibraryMeshes);
     }
     void ReleaseSharedLayout() override { ReleaseMeshVertexDeclaration(); }
+    void BindDiffuseTexture(IndexedMesh& mesh, const char* texture) override
+    {
+        if (!Textures) return;
+        for (SubMesh& sub : mesh.subMeshes) sub.diffuseTexture = Textures->GetTexture(texture);
+    }
+    void PaintTextures(const IndexedMesh& mesh, const char* paint) override
+    {
+        if (!Textures) return;
+        for (const MeshMaterial& material : mesh.materials) {
+            if (!material.textureName[0] || StrICmp(material.textureName, "NO_TEXTURE") == 0) continue;
+            char key[MAX_PATH_TEXT];
+            GetFileName(material.textureName, key);
+            Textures->FindVariant(key, paint);
+        }
+    }
+    void ReloadTexture(const char* name) override
+    {
+        if (Textures) Textures->ReloadTextures(name);
+    }
+    void ReleaseTexture(const char* name) override
+    {
+        if (Textures) Textures->ReleaseTextures(name);
+    }
 };
 
 MeshDeviceHooks* DeviceMeshHooks()

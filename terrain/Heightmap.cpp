@@ -1,6 +1,6 @@
 #include "terrain/Heightmap.h"
 
-#include "host/ImageCodec.h"
+#include "host/BmpFile.h"
 #include "host/SteadyMath.h"
 
 #include <algorithm>
@@ -57,10 +57,15 @@ bool Heightmap::LoadImage(const char* path)
 {
     std::fill(data.begin(), data.end(), 0.0f);
     if (!path || width == 0 || height == 0 || data.empty()) return false;
-    Image image;
-    if (!CreateImageFromFileEx(path, (uint32_t)width, (uint32_t)height, 1, PixelFormat::L8, IMAGE_DEFAULT,
-                               IMAGE_DEFAULT, 0, image))
-        return false;
+    Image picture, grey;
+    if (!LoadBmpFile(path, picture) || !GreyLevels(picture, (uint32_t)width, (uint32_t)height, grey)) return false;
+    return TakeGreyLevels(grey);
+}
+
+bool Heightmap::TakeGreyLevels(const Image& image)
+{
+    std::fill(data.begin(), data.end(), 0.0f);
+    if (image.format != PixelFormat::L8 || image.IsEmpty() || data.empty()) return false;
     const uint8_t* bytes = image.Level(0, 0);
     size_t pitch = image.LevelPitch(0);
     for (int y = 0; y < height && y < (int)image.height; ++y)
@@ -87,7 +92,7 @@ bool Heightmap::SaveTexture(const char* path)
     size_t pitch = image.LevelPitch(0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) bytes[(size_t)y * pitch + x] = (uint8_t)HeightToByte(data[(size_t)y * width + x]);
-    return SaveImageFile(path, ImageFileFormat::BMP, image);
+    return SaveBmpFile(path, image);
 }
 
 void Heightmap::Smooth(float factor)

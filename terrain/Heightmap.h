@@ -13,6 +13,7 @@
 // Cells outside the grid read as 0 and are never written.
 #include <vector>
 
+struct Image;
 struct TextureRecord;
 
 class Heightmap {
@@ -29,9 +30,14 @@ public:
     bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     // Every cell becomes value, kept to -verticalScale .. +verticalScale.
     void Fill(float value);
-    // The grid from an image file of any size, resampled to the grid; an image that cannot be
-    // read leaves the grid all zero (false, nothing logged beyond the reader's own line).
+    // The grid from a BMP file (host/BmpFile.h) of any size, resampled to the grid; an image
+    // that cannot be read leaves the grid all zero (false, nothing logged beyond the reader's
+    // own line). The world reads its height images so, alike wherever it runs; the terrain
+    // editor reads the other formats itself and hands their grey levels in.
     bool LoadImage(const char* path);
+    // The grid from grey levels (L8) of the grid's size at most; what the image leaves out
+    // stays 0. False, the grid all zero, for an image of another format.
+    bool TakeGreyLevels(const Image& image);
 
     // Writes the grid as a grey BMP image (the level generator's height image). False when the
     // file could not be written.

@@ -230,6 +230,10 @@ struct RandomHeightDraws {
 // Fills the map with random hills, shaped by the layout image and by octave noise (the
 // editor's "Rand"); the draws are written when asked for.
 void GenerateRandomHeights(Heightmap& map, const char* layoutPath, RandomHeightDraws* drawn);
+// The map from an image file of any format the textures read (the shipped DDS and JPG
+// heightmaps among them), resampled to the map; one that cannot be read leaves the map all
+// zero (false). The world reads its own height images, BMP files, itself (Heightmap::LoadImage).
+bool LoadHeightPicture(Heightmap& map, const char* path);
 
 struct PlayerOrder;
 // The world's side of ORDER_EDITOR_PLACE: what the editor put down, made at the tick, whether

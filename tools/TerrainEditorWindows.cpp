@@ -14,6 +14,7 @@
 #include "gui/Label.h"
 #include "gui/Window.h"
 #include "gui/WindowManager.h"
+#include "host/ImageCodec.h"
 #include "host/Random.h"
 #include "host/System.h"
 #include "interface/MessageLists.h"
@@ -424,13 +425,23 @@ void TerrainEditor::SetStrength(float value)
 
 // ---- Heightmap files and the whole ground
 
+bool LoadHeightPicture(Heightmap& map, const char* path)
+{
+    std::fill(map.data.begin(), map.data.end(), 0.0f);
+    if (!path || map.width <= 0 || map.height <= 0) return false;
+    Image grey;
+    return CreateImageFromFileEx(path, (uint32_t)map.width, (uint32_t)map.height, 1, PixelFormat::L8, IMAGE_DEFAULT,
+                                 IMAGE_DEFAULT, 0, grey) &&
+           map.TakeGreyLevels(grey);
+}
+
 bool TerrainEditor::LoadHeightmap(const char* path)
 {
     Heightmap* map = TheTerrain.heightmap.get();
     if (!map || !path) return false;
     TheSculptUndoRing.Push(map->data.data(), map->width, map->height);
     std::vector<float> kept = map->data;
-    if (!map->LoadImage(path)) {
+    if (!LoadHeightPicture(*map, path)) {
         // Nothing read: the ground stays as it was.
         map->data = kept;
         return false;
@@ -470,7 +481,7 @@ void GenerateRandomHeights(Heightmap& map, const char* layoutPath, RandomHeightD
             map.data[(size_t)y * map.width + x] = field.At(x, y) * map.verticalScale;
 
     Heightmap shaping(map.width, map.height, 2.0f);
-    shaping.LoadImage(layoutPath);
+    LoadHeightPicture(shaping, layoutPath);
     map.MultiplyBy(shaping);
     draws.octaves = Rand() % 3 + 4;
     draws.persistence = (float)Rand() / 32768.0f * 0.9f + 0.1f;

@@ -7,8 +7,8 @@
 // verify-log.txt in the user folder.
 //
 // Its passes are those of the game's own verification (mechanics/ReplayVerification.h): half a
-// second of play each on a clock of its own, the level made after its start's pause, the camera
-// at rest before each update.
+// second of play each on a clock of its own, the level made after its start's pause. There is no
+// camera: the world's course never depends on the view, which the world keeps as a plain record.
 // Exit codes: 0 the same game, 1 it parts from its game, 2 it cannot be played.
 #include "campaign/MissionCatalogue.h"
 #include "campaign/PlayerProfile.h"
@@ -31,10 +31,7 @@
 #include "platform/StringTable.h"
 #include "platform/Timer.h"
 #include "platform/UserFolders.h"
-#include "render/Camera.h"
 #include "render/IndexedMesh.h"
-#include "render/TextureManager.h"
-#include "render/ViewFrustum.h"
 #include "terrain/Environment.h"
 #include "terrain/Minimap.h"
 #include "terrain/ScanPulses.h"
@@ -75,14 +72,9 @@ void StartWorld(int argc, char** argv)
     ParseCommandLine(Config, argc, argv);
     Strings = new StringTable;
     Strings->Init();
-    // Empty: without a device nothing is loaded into it.
-    Textures = new TextureManager();
     TheScene.Init();
     TheGame = new GameMechanics();
     TheGame->Init();
-    if (Config->height > 0) GameCamera.aspect = (float)Config->width / (float)Config->height;
-    Frustum = new ViewFrustum();
-    Frustum->Update(ViewMatrix);
     MissionCatalogue::LoadMissions("data/scripts/missions.cgs");
     Environment::EnsureLoaded();
     // The galaxy among them, laid out from the profile's seed when a replay of one of its
@@ -98,11 +90,7 @@ void StopWorld()
     FreeMissionWorld();
     MissionCatalogue::ClearMissions();
     PlayerBag->Clear();
-    delete Frustum;
-    Frustum = nullptr;
     FreeGameWorld();
-    delete Textures;
-    Textures = nullptr;
     delete Strings;
     Strings = nullptr;
     delete Config;
@@ -116,9 +104,6 @@ void StartLevel()
     TheGame->state = GAME_STATE_PLAYING;
     TheGame->Init();
     FrameTimer.Reset();
-    GameCamera.Update(0.0f);
-    GameCamera.BuildMatrices();
-    Frustum->Update(ViewMatrix);
     TheScene.PoseUnits();
     CmdSelectPlayer();
 }
@@ -128,17 +113,7 @@ class VerifierPasses final : public VerificationPasses {
 public:
     void Update(float dt) override
     {
-        if (TheGame->state == GAME_STATE_PLAYING) {
-            {
-                // The camera follows the rig as it is drawn, not from tick to tick.
-                const CarriedPoses drawn(TheScene);
-                GameCamera.Update(dt);
-            }
-            GameCamera.BuildMatrices();
-            Frustum->Update(ViewMatrix);
-            StepCameraShake();
-            TheGame->Update();
-        } else if (TheGame->state == GAME_STATE_LOAD_PENDING) {
+        if (TheGame->state == GAME_STATE_LOAD_PENDING) {
             startPause_ += dt;
             if (startPause_ > LEVEL_START_PAUSE) {
                 startPause_ = 0.0f;

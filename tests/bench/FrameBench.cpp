@@ -36,6 +36,7 @@
 #include "world/Agent.h"
 #include "render/Animation.h"
 #include "drawing/EffectDrawing.h"
+#include "drawing/MeshEffects.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "world/AgentTypeRegistry.h"
@@ -161,6 +162,7 @@ private:
         if (!Frustum) Frustum = new ViewFrustum();
         Environment::EnsureLoaded();
         TheScene.Init();
+        StartMeshEffects();
         // The level's effects shown as the game shows them.
         StartParticles();
         TheEffectHooks = DrawnEffectAnswers();

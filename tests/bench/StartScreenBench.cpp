@@ -24,6 +24,7 @@
 #include "platform/InputState.h"
 #include "platform/Timer.h"
 #include "render/Font.h"
+#include "drawing/MeshEffects.h"
 #include "render/EffectManager.h"
 #include "render/FontCache.h"
 #include "render/RenderStateCache.h"
@@ -74,6 +75,7 @@ private:
         Textures = textures.get();
         LogCaptureBegin();
         TheScene.Init();
+        StartMeshEffects();
         LogCaptureEnd();
         font.Load("Arial Bold", 12, 0);
         GuiDefaultFont = GuiListFont = &font;

@@ -2,13 +2,21 @@
 // show only where the player's units see; a camp or an ore deposit, once seen, stays on the
 // screen when the units walk away. The world's ticks find all of it; drawing a frame only asks.
 #include "drawing/WorldFrame.h"
+#include "render/ViewFrustum.h"
 #include "tests/world/EntityVisibilityTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST_F(EntityVisibility, EnemiesShowWhereThePlayerSeesAndFoundBasesStay)
+// The world's fixture with the drawing's view: no frustum until a test puts one in, and the one
+// there before it put back after.
+class EntityInPicture : public EntityVisibility {
+protected:
+    ScopedGlobal<ViewFrustum*> frustum{Frustum, nullptr};
+};
+
+TEST_F(EntityInPicture, EnemiesShowWhereThePlayerSeesAndFoundBasesStay)
 {
     Agent* scout = Place(NewAgent(ALIGN_PLAYER), 20, 20);
     Agent* raider = Place(NewAgent(ALIGN_ENEMY), 22, 20);
@@ -46,7 +54,7 @@ TEST_F(EntityVisibility, EnemiesShowWhereThePlayerSeesAndFoundBasesStay)
     EXPECT_TRUE(IsInPicture(raider));
 }
 
-TEST_F(EntityVisibility, TheFogFindsWhatTheUnitsSeeOutOfTheCamerasView)
+TEST_F(EntityInPicture, TheFogFindsWhatTheUnitsSeeOutOfTheCamerasView)
 {
     Place(NewAgent(ALIGN_PLAYER), 20, 20);
     Building* camp = Place(NewBuilding(ALIGN_ENEMY), 23, 20);
@@ -71,7 +79,7 @@ TEST_F(EntityVisibility, TheFogFindsWhatTheUnitsSeeOutOfTheCamerasView)
     EXPECT_FALSE(other->discovered);
 }
 
-TEST_F(EntityVisibility, TheUpdateFindsWhatThePlayerSeesAndDrawingFindsNothing)
+TEST_F(EntityInPicture, TheUpdateFindsWhatThePlayerSeesAndDrawingFindsNothing)
 {
     Place(NewAgent(ALIGN_PLAYER), 40, 40);
     Agent* raider = Place(NewAgent(ALIGN_ENEMY), 42, 40);
@@ -97,7 +105,7 @@ TEST_F(EntityVisibility, TheUpdateFindsWhatThePlayerSeesAndDrawingFindsNothing)
     EXPECT_TRUE(eventManager.enemyDiscovered);
 }
 
-TEST_F(EntityVisibility, TheScenesTickWorksItOut)
+TEST_F(EntityInPicture, TheScenesTickWorksItOut)
 {
     Place(NewAgent(ALIGN_PLAYER), 40, 40);
     Building* camp = Place(NewBuilding(ALIGN_ENEMY), 42, 40);

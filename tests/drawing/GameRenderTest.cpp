@@ -2,6 +2,7 @@
 // asked for (and where the scene is drawn) is rendered frame by frame with the switches set
 // in turn.
 #include "mechanics/Game.h"
+#include "drawing/MeshEffects.h"
 #include "drawing/WorldFrame.h"
 
 #include "host/GfxDevice.h"
@@ -67,6 +68,7 @@ protected:
         textures_ = std::make_unique<TextureManager>();
         Textures = textures_.get();
         scene_.Init();
+        ASSERT_TRUE(StartMeshEffects());
         ASSERT_NE(TheEffectManager, nullptr);
     }
     void TearDown() override
@@ -74,7 +76,7 @@ protected:
         if (!textures_) return;
         ReleaseGameRenderTargets();
         RenderTargets = GameRenderTargets();
-        scene_.ReleaseEffectManager();
+        FreeMeshEffects();
         scene_.ReleaseLibraries();
         Textures = nullptr;
         textures_.reset();

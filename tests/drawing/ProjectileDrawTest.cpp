@@ -1,6 +1,7 @@
 // Attacks on screen: a laser beam drawn as a glowing line between shooter and target, and the
 // burst of an explosion, read back from the device.
 #include "drawing/EffectDrawing.h"
+#include "drawing/MeshEffects.h"
 #include "drawing/ProjectileDrawing.h"
 #include "drawing/TerrainDrawing.h"
 #include "host/GfxDevice.h"
@@ -87,6 +88,7 @@ TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
     auto textures = std::make_unique<TextureManager>();
     ScopedGlobal<TextureManager*> textureManager(Textures, textures.get());
     TheScene.Init();
+    ASSERT_TRUE(StartMeshEffects());
     ASSERT_TRUE(StartParticles());
     ResetRandomMWC();  // the debris' spread
 
@@ -134,7 +136,7 @@ TEST(ProjectileDraw, ALaserBeamAndAnExplosionShowWhereTheyHappen)
         system.Clear();
     }
     TheScene.ReleaseEntities();
-    TheScene.ReleaseEffectManager();
+    FreeMeshEffects();
     ReleaseBeamPictures();
     FreeParticles();
     TheScene.ReleaseLibraries();
@@ -152,6 +154,7 @@ TEST(ProjectileDraw, ProjectilesAndDebrisDrawTheirMeshes)
     auto textures = std::make_unique<TextureManager>();
     ScopedGlobal<TextureManager*> textureManager(Textures, textures.get());
     TheScene.Init();
+    ASSERT_TRUE(StartMeshEffects());
     ASSERT_TRUE(StartParticles());
     ASSERT_TRUE(TheScene.ReadSceneFile("data/scripts/primitives.cgs"));
     ResetRandomMWC();
@@ -201,7 +204,7 @@ TEST(ProjectileDraw, ProjectilesAndDebrisDrawTheirMeshes)
         system.Clear();
     }
     TheScene.ReleaseEntities();
-    TheScene.ReleaseEffectManager();
+    FreeMeshEffects();
     FreeParticles();
     TheScene.ReleaseLibraries();
     Textures = nullptr;

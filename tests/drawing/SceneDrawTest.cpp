@@ -1,8 +1,9 @@
-// The Scene's effect manager is the one every mesh binds its effects from, with the effects'
+// The drawing's effect manager is the one every mesh binds its effects from, with the effects'
 // fallback pictures from the texture manager: a mesh of the game, built after the Scene's
-// start, is drawn where the camera sees it.
+// start, is drawn where the camera sees it. The Scene makes none itself.
 #include "mechanics/Scene.h"
 
+#include "drawing/MeshEffects.h"
 #include "host/GfxDevice.h"
 #include "host/GfxWindow.h"
 #include "host/Log.h"
@@ -34,8 +35,9 @@ TEST(SceneDraw, MeshesDrawThroughTheScenesEffects)
 
     Scene scene;
     scene.Init();
-    ASSERT_NE(scene.effects, nullptr);
-    EXPECT_EQ(TheEffectManager, scene.effects);
+    EXPECT_EQ(TheEffectManager, nullptr) << "the world makes no effect manager";
+    ASSERT_TRUE(StartMeshEffects());
+    ASSERT_NE(TheEffectManager, nullptr);
     ASSERT_NE(EffectValues.getTexture, nullptr);
     EXPECT_NE(EffectValues.getTexture("data/textures/white.dds"), nullptr);
 
@@ -56,7 +58,7 @@ TEST(SceneDraw, MeshesDrawThroughTheScenesEffects)
     Pixels picture = ReadBackBuffer(graphics->device);
     EXPECT_GT(picture.CountLit(0, 0, width, height, 24), width * height / 20) << "the hopper covers part of the view";
 
-    scene.ReleaseEffectManager();
+    FreeMeshEffects();
     EXPECT_EQ(TheEffectManager, nullptr);
     scene.ReleaseLibraries();
     Textures = nullptr;  // the device's end looks for the texture manager

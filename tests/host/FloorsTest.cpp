@@ -292,13 +292,6 @@ bool IsDrawing(const std::string& header)
     return name.rfind("Gfx", 0) == 0 || name == "EffectObject.h";
 }
 
-// The files of the simulation that still draw or hold the device. A file that stops leaves the
-// list, and no file joins it: the world's drawing moves up to the drawing side (drawing/), which
-// reads the world and is told what starts in it.
-const std::set<std::string> StillDrawing = {
-    "mechanics/Scene.cpp",
-};
-
 TEST(Floors, TheWorldNeedsNoDevice)
 {
     struct Case {
@@ -318,22 +311,18 @@ TEST(Floors, TheWorldNeedsNoDevice)
         const std::vector<std::string> found = SourceFiles({folder});
         files.insert(files.end(), found.begin(), found.end());
     }
+    // No file of the simulation draws or holds the device: the world's drawing is the drawing
+    // side's (drawing/), which reads the world and is told what starts in it.
     for (const std::string& file : files) {
         std::ifstream in(SourcePath(file));
         std::string line;
-        bool draws = false;
         for (int number = 1; std::getline(in, line); ++number) {
             const std::string header = IncludedHeader(line);
-            if (header.empty() || !IsDrawing(header)) continue;
-            draws = true;
-            if (!StillDrawing.count(file))
+            if (!header.empty() && IsDrawing(header))
                 ADD_FAILURE() << file << ":" << number << " includes " << header
                               << ": the world is drawn from above it, by the drawing side";
         }
-        if (StillDrawing.count(file) && !draws) ADD_FAILURE() << file << " draws no more: take it off the list";
     }
-    for (const std::string& listed : StillDrawing)
-        EXPECT_NE(std::find(files.begin(), files.end(), listed), files.end()) << listed << " is gone: take it off the list";
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The screens' side of the seam, as the engine sees it: keys typed into a window are neither
-// hotkeys nor camera moves, and the wheel over a window leaves the camera alone.
+// hotkeys nor camera moves, the wheel over a window leaves the camera alone, and particles and
+// the camera shake stand while the game is paused.
 #include "interface/GameSeamImpl.h"
 
 #include "gui/Window.h"
 #include "gui/WindowManager.h"
 #include "platform/Hotkeys.h"
+#include "platform/InputState.h"
+#include "platform/MathUtil.h"
+#include "render/Camera.h"
+#include "render/ParticleManager.h"
 #include "tests/mechanics/SeamTestSupport.h"
 #include "tests/support/ScopedGameSeam.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +25,58 @@ class GameSeamTest : public SeamTest {
 protected:
     GameSeamImpl game;
     ScopedGameSeam seam{&game};
+    void SetUp() override
+    {
+        SeamTest::SetUp();
+        mouse.cursorX = 512;
+        mouse.cursorY = 384;
+    }
+
+    // A camera over the middle of the map looking down toward -z.
+    static Camera Placed()
+    {
+        Camera camera;
+        camera.eye = Vec3(0, 40, 20);
+        camera.UpdateDirection();
+        camera.target = camera.eye + camera.direction;
+        return camera;
+    }
+
     WindowManager windows;
     ScopedGlobal<WindowManager*> windowManager{WindowMgr, &windows};
+    KeyboardDevice keyboard;
+    MouseDevice mouse;
+    ScopedGlobal<KeyboardDevice*> keys{Input.keyboard, &keyboard};
+    ScopedGlobal<MouseDevice*> pointer{Input.mouse, &mouse};
 };
+
+TEST_F(GameSeamTest, ParticlesAndTheCameraShakeStandWhileTheGameIsPaused)
+{
+    Config = config.get();
+    ParticleManager manager;
+    manager.ReleaseTemplates();
+    std::string path = MakeTempFolder("seam-particles") + "/glow.txt";
+    ASSERT_TRUE(WriteTextFile(path, "PARTICLE glow\nRATE 10 RATE_Change 0 LIFETIME 10\nEND_PARTICLE\n"));
+    ASSERT_NE(manager.LoadTemplate(path.c_str()), nullptr);
+    ParticleSystem* system = manager.SpawnSystem("glow");
+    ASSERT_NE(system, nullptr);
+
+    GamePaused = true;
+    for (int i = 0; i < 5; ++i) manager.Update();
+    EXPECT_EQ(system->ParticleCount(), 0) << "a paused game emits nothing";
+    GamePaused = false;
+    manager.Update();
+    EXPECT_EQ(system->ParticleCount(), 1);
+
+    StartCameraShake(0.2f, 0.4f, 0.0f);
+    GamePaused = true;
+    StepCameraShake();
+    EXPECT_FLOAT_EQ(ActiveCameraShake.remaining, 0.2f) << "the shake waits for the game";
+    GamePaused = false;
+    StepCameraShake();
+    EXPECT_FLOAT_EQ(ActiveCameraShake.remaining, 0.1f);
+    StopCameraShake();
+}
 
 TEST_F(GameSeamTest, KeysTypedIntoAWindowAreNeitherHotkeysNorCameraMoves)
 {

@@ -4,6 +4,7 @@
 // attacked; and frame by frame through the game's answers, boxes, moves, Shift, control groups,
 // building, clicks on a moving unit and on the minimap.
 #include "interface/MinimapWidget.h"
+#include "platform/InputState.h"
 #include "tests/mechanics/PlayerOrdersTestSupport.h"
 
 #include "interface/PlayerGame.h"
@@ -30,6 +31,15 @@ protected:
     // The player's game, whose hand gives the orders.
     PlayerOrdersTest() : PlayerOrdersWorld(std::make_unique<PlayerGame>()) {}
 
+    // A keyboard and a mouse of the test's own: the hand's, which the world never reads.
+    void SetUp() override
+    {
+        PlayerOrdersWorld::SetUp();
+        Input.keyboard = &keyboard;
+        Input.mouse = &mouse;
+    }
+    void Hold(int key, bool held) { keyboard.state[key] = held ? 0x80 : 0; }
+
     // A fresh right click with the entity (or nothing) under the cursor at the ground point.
     void RightClick(Entity* hovered, const Vec3& at)
     {
@@ -39,6 +49,11 @@ protected:
         game.OrderSelected();
         NextTick();
     }
+
+    KeyboardDevice keyboard;
+    MouseDevice mouse;
+    ScopedGlobal<KeyboardDevice*> keyboardSlot{Input.keyboard};
+    ScopedGlobal<MouseDevice*> mouseSlot{Input.mouse};
 };
 
 TEST_F(PlayerOrdersTest, FiveBotsTakeTheTargetAndItsNeighboursInOffsetOrderAndAirUnitsTheTarget)

@@ -36,7 +36,8 @@ protected:
         game.ClearControlGroups();
         AgentWorld::TearDown();
     }
-    void Shift(bool held) { keyboard.state[DIK_LSHIFT] = held ? 0x80 : 0; }
+    // The hand's left Shift, which the interface hands the selection: the world reads no key.
+    void Shift(bool held) { shift = held; }
     // A unit of the player's at a column, on the screen. Never drawn: what the selection
     // takes does not hang on the drawing.
     Agent* Bot(int column, uint32_t extraFlags = 0)
@@ -61,9 +62,10 @@ protected:
         game.pressY = 0;
         mouse.pressX = mouse.cursorX = (int)b;
         mouse.pressY = mouse.cursorY = 767;
-        game.BoxSelect();
+        game.BoxSelect((int)b, 767, shift);
     }
 
+    bool shift = false;
     KeyboardDevice keyboard;
     MouseDevice mouse;
     ScopedGlobal<KeyboardDevice*> keyboardSlot{Input.keyboard};
@@ -77,23 +79,23 @@ TEST_F(SelectionTest, ClicksReplaceOrWithShiftToggleAndNeverPassTwelve)
 {
     std::vector<Agent*> bots;
     for (int i = 0; i < 14; ++i) bots.push_back(Bot(20 + i));
-    game.SelectEntity(bots[0]);
-    game.SelectEntity(bots[1]);
+    game.SelectEntity(bots[0], shift);
+    game.SelectEntity(bots[1], shift);
     EXPECT_EQ(Selected(), std::vector<Entity*>{bots[1]}) << "a click replaces";
     EXPECT_FALSE(bots[0]->flags & ENTITY_SELECTION);
 
     Shift(true);
-    for (int i = 2; i < 14; ++i) game.SelectEntity(bots[i]);
+    for (int i = 2; i < 14; ++i) game.SelectEntity(bots[i], shift);
     EXPECT_EQ(game.hand.selected.count, MAX_SELECTED);
     EXPECT_FALSE(game.hand.IsSelected(bots[13])) << "the 13th is never added";
 
-    game.SelectEntity(bots[5]);
+    game.SelectEntity(bots[5], shift);
     EXPECT_FALSE(game.hand.IsSelected(bots[5])) << "Shift on a selected unit deselects only it";
     EXPECT_EQ(game.hand.selected.count, MAX_SELECTED - 1);
     EXPECT_EQ(game.GetFirstSelected(), bots[1]);
 
     Agent* enemy = Unit(40, 40, ALIGN_ENEMY);
-    game.SelectEntity(enemy);
+    game.SelectEntity(enemy, shift);
     EXPECT_EQ(Selected(), std::vector<Entity*>{enemy}) << "Shift on an enemy replaces the selection";
 }
 
@@ -153,9 +155,9 @@ TEST_F(SelectionTest, GroupsKeepUniqueLiveMembersAndADoubleTapCentresTheCamera)
 {
     Agent* a = Bot(20);
     Agent* b = Bot(22);
-    game.SelectEntity(a);
+    game.SelectEntity(a, shift);
     Shift(true);
-    game.SelectEntity(b);
+    game.SelectEntity(b, shift);
     Shift(false);
     game.AssignControlGroup(4);
     EXPECT_EQ(a->controlGroup, 4);
@@ -189,9 +191,9 @@ TEST_F(SelectionTest, AnEntityLeavingTheLevelLeavesEveryListWhateverItsFlags)
 {
     Agent* a = Bot(20);
     Agent* b = Bot(22);
-    game.SelectEntity(a);
+    game.SelectEntity(a, shift);
     Shift(true);
-    game.SelectEntity(b);
+    game.SelectEntity(b, shift);
     game.AssignControlGroup(2);
     game.hand.hovered.PushBack(a);
     FlashOrderTarget(a);

@@ -2,7 +2,11 @@
 // save reads the camera where the player left it.
 #include "interface/ViewAnswers.h"
 
+#include "mechanics/Game.h"
+#include "mechanics/ScreenHooks.h"
 #include "mechanics/ViewHooks.h"
+#include "platform/ConfigFile.h"
+#include "platform/InputState.h"
 #include "render/Camera.h"
 #include "tests/support/Scoped.h"
 
@@ -47,6 +51,51 @@ TEST(ViewAnswers, WhatTheLevelAsksOfTheViewMovesThePlayersCamera)
     const LevelView saved = view.CurrentView();
     EXPECT_EQ(saved.eye, Vec3(1.0f, 2.0f, 3.0f));
     EXPECT_FLOAT_EQ(saved.yaw, 1.0f);
+}
+
+// The hand is the player's: the ray under the cursor and the cursor's place at a level's start
+// are the player's answers, read from and set on the mouse; the world's own read no mouse and
+// move none, even with one there, so the world's course never hangs on where the hand is.
+TEST(ViewAnswers, TheCursorIsThePlayersAndTheWorldReadsNoMouse)
+{
+    ScopedGlobal<Camera> camera(GameCamera, Camera());
+    ScopedGlobal<Matrix> view(ViewMatrix), projection(ProjectionMatrix);
+    GameCamera.BuildMatrices();
+    ConfigFile config(nullptr, 800, 600);
+    ScopedGlobal<ConfigFile*> installedConfig(Config, &config);
+    MouseDevice mouse;
+    ScopedGlobal<MouseDevice*> slot(Input.mouse, &mouse);
+    mouse.cursorX = 100;
+    mouse.cursorY = 200;
+
+    Vec3 nearCursor, farCursor, nearPixel, farPixel;
+    ASSERT_TRUE(PlayerViewAnswers().CursorRay(&nearCursor, &farCursor));
+    ASSERT_TRUE(PlayerViewAnswers().ScreenRay(100.0f, 200.0f, &nearPixel, &farPixel));
+    EXPECT_EQ(nearCursor, nearPixel);
+    EXPECT_EQ(farCursor, farPixel);
+    Vec3 origin, direction;
+    {
+        ScopedGlobal<ViewHooks*> players(TheViewHooks, &PlayerViewAnswers());
+        EXPECT_TRUE(GetCameraRay(&origin, &direction)) << "the cursor light follows the player's cursor";
+    }
+
+    ViewHooks worlds;
+    ScreenHooks worldScreens;
+    EXPECT_FALSE(worlds.CursorRay(&nearCursor, &farCursor));
+    {
+        ScopedGlobal<ViewHooks*> world(TheViewHooks, &worlds);
+        EXPECT_FALSE(GetCameraRay(&origin, &direction));
+    }
+    worldScreens.CentreCursor();
+    EXPECT_EQ(mouse.cursorX, 100) << "the world moves no cursor";
+
+    // The program's own answers (the player's, in this program) centre it as a level starts.
+    TheScreenHooks->CentreCursor();
+    EXPECT_EQ(mouse.cursorX, 400);
+    EXPECT_EQ(mouse.cursorY, 300);
+    Input.mouse = nullptr;
+    EXPECT_FALSE(PlayerViewAnswers().CursorRay(&nearCursor, &farCursor)) << "no mouse, no ray";
+    TheScreenHooks->CentreCursor();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // a seed gives the same level byte for byte (pinned per seed and layout: players share
 // seeds).
 #include "host/Image.h"
-#include "host/ImageCodec.h"
 #include "mechanics/GameMechanics.h"
 #include "terrain/Heightmap.h"
 #include "terrain/Terrain.h"

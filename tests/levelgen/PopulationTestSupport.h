@@ -14,7 +14,6 @@
 #include "platform/StringTable.h"
 #include "platform/Timer.h"
 #include "render/AnimLibrary.h"
-#include "render/Camera.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
 #include "terrain/Terrain.h"
@@ -185,9 +184,6 @@ protected:
 
     GameMechanics game;
     ScopedGlobal<GameMechanics*> currentGame{TheGame, &game};
-    // A level's start moves the camera onto the builder: the next test's camera stands where it
-    // stood before this one.
-    ScopedGlobal<Camera> camera{GameCamera};
     std::unique_ptr<MeshLibrary> library = std::make_unique<MeshLibrary>();
     ScopedGlobal<MeshLibrary*> currentLibrary{TheMeshLibrary, library.get()};
     Objectives objectives;

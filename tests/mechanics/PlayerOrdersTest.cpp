@@ -6,7 +6,6 @@
 
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/MapGenerator.h"
-#include "platform/InputState.h"
 #include "render/Camera.h"
 #include "terrain/Minimap.h"
 #include "tests/world/BlockMesh.h"

@@ -1,11 +1,11 @@
 #pragma once
-// The player's orders on open ground: the orders' jobs scripted to wait, a keyboard and a mouse
-// of the test's own, play under way, and the hand's selection.
+// The player's orders on open ground: the orders' jobs scripted to wait, play under way, and the
+// hand's selection. (The world reads no keyboard and no mouse: the interface's tests add their
+// own, tests/interface/MouseOrdersTest.cpp.)
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Selection.h"
 
 #include "levelgen/LevelGenerator.h"
-#include "platform/InputState.h"
 #include "terrain/Minimap.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/AgentTestSupport.h"
@@ -34,8 +34,6 @@ protected:
         ASSERT_TRUE(WriteTextFile(path, script + "END_OF_FILE\n"));
         tasks = std::make_unique<TaskManager>(path.c_str());
         TheTaskManager = tasks.get();
-        Input.keyboard = &keyboard;
-        Input.mouse = &mouse;
         game.state = GAME_STATE_PLAYING;
         TheLevelGenerator.Clear();
     }
@@ -46,7 +44,6 @@ protected:
         TheLevelGenerator.Clear();
         AgentWorld::TearDown();
     }
-    void Hold(int key, bool held) { keyboard.state[key] = held ? 0x80 : 0; }
     void SelectAll(const std::vector<Agent*>& agents)
     {
         game.ClearSelection();
@@ -59,10 +56,6 @@ protected:
 
     std::unique_ptr<TaskManager> tasks;
     ScopedGlobal<TaskManager*> manager{TheTaskManager};
-    KeyboardDevice keyboard;
-    MouseDevice mouse;
-    ScopedGlobal<KeyboardDevice*> keyboardSlot{Input.keyboard};
-    ScopedGlobal<MouseDevice*> mouseSlot{Input.mouse};
     ScopedGlobal<bool> minimapShown{MinimapShown, false};
     ScopedGlobal<const char*> heard{LastFeedbackSound, nullptr};
 };

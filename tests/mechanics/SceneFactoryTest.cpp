@@ -1,13 +1,12 @@
 // The Scene's factory and its scripts: agents are made from their type's prototype with a mesh
 // of their own and go back to the pool whole, buildings from the build catalogue, ore with its
-// grade in its own textures, and the primitive and sound scripts read what they know, pass over
-// what they do not, and leave everything as it was when the file is missing.
+// grade in its own textures, and the primitive script reads what it knows, passes over what it
+// does not, and leaves everything as it was when the file is missing. (The sound scripts load
+// into the sound manager: tests/interface/WorldSoundsTest.cpp.)
 #include "mechanics/Scene.h"
 
-#include "host/AudioDevice.h"
 #include "host/Log.h"
 #include "host/System.h"
-#include "platform/SoundManager.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
 #include "world/Agent.h"
@@ -17,7 +16,6 @@
 #include "world/Item.h"
 #include "world/WeaponDef.h"
 #include "tests/mechanics/SceneTestSupport.h"
-#include "tests/platform/SoundTestSupport.h"
 #include "tests/support/Scoped.h"
 #include "tests/support/TestSupport.h"
 
@@ -288,36 +286,4 @@ TEST_F(SceneFactoryTest, ThePrimitiveScriptReadsWhatItKnows)
     EXPECT_FALSE(TheScene.ReadSceneFile("data/scripts/no_such_scene.cgs"));
     EXPECT_NE(LogCaptureEnd().find("ERROR opening file data/scripts/no_such_scene.cgs for READING"), std::string::npos);
     EXPECT_EQ(TheScene.primitives.count, primitives);
-}
-
-TEST(SoundScripts, LoadWhatTheyNameAndPassOverTheRest)
-{
-    SoundManager manager;
-    ASSERT_TRUE(manager.Init(AudioDevice::OpenLoopback(22050)));
-    ScopedGlobal<SoundPlayer*> installed(SoundMgr, &manager);
-    std::string folder = MakeTempFolder("soundscripts");
-    ASSERT_NE(InstallSoundPackage(folder, {{"a.wav", "a.wav", ToneWave(2000)}, {"b.wav", "b.wav", ToneWave(2000)}}),
-              nullptr);
-    std::string path = folder + "/sounds.cgs";
-    ASSERT_TRUE(WriteTextFile(path, "// sounds\n"
-                                    "AddSound first 2 data/sounds/a.wav\n"
-                                    "Volume 5 /* AddSound hidden 1 data/sounds/a.wav */\n"
-                                    "addsound lower 1 data/sounds/b.wav\n"
-                                    "AddSound many 12 data\\sounds\\b.wav\n"
-                                    "AddSound missing 1 data/sounds/c.wav\n"
-                                    "END_OF_FILE\n"
-                                    "AddSound after 1 data/sounds/a.wav\n"));
-    LogCaptureBegin();
-    EXPECT_TRUE(LoadSoundScript(path.c_str()));
-    std::string log = LogCaptureEnd();
-    EXPECT_EQ(manager.GetSoundCount(), 2);
-    EXPECT_EQ(manager.FindSound("FIRST"), 0);
-    EXPECT_EQ(manager.FindSound("many"), 1);
-    for (const char* absent : {"hidden", "lower", "after", "missing"}) EXPECT_EQ(manager.FindSound(absent), -1) << absent;
-    EXPECT_NE(log.find("SoundManager() ERROR: File: missing"), std::string::npos) << log;
-
-    LogCaptureBegin();
-    EXPECT_FALSE(LoadSoundScript("data/scripts/no_such_sounds.cgs"));
-    EXPECT_NE(LogCaptureEnd().find("ERROR opening file"), std::string::npos);
-    EXPECT_EQ(manager.GetSoundCount(), 2);
 }

@@ -1,13 +1,10 @@
-// Every shipped scene and sound script reads cleanly, and every name in it resolves: the
-// primitives' meshes are in data/mesh.pkb, the sounds' waves in data/sound.pkb, and every
-// primitive and sound the game asks for by name is there. New lines are covered without new
-// tests.
+// Every shipped scene script reads cleanly, and every name in it resolves: the primitives'
+// meshes are in data/mesh.pkb, and every primitive the game asks for by name is there. New
+// lines are covered without new tests. (The sound scripts, heard through the sound manager:
+// tests/interface/WorldSoundsTest.cpp.)
 #include "mechanics/Scene.h"
 
-#include "host/AudioDevice.h"
 #include "host/Log.h"
-#include "platform/SoundManager.h"
-#include "platform/Timer.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshLibrary.h"
 #include "terrain/Skybox.h"
@@ -17,31 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The names of a sound script's AddSound lines, in order.
-std::vector<std::string> SoundNames(const char* path)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(ReadTextFile(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string keyword, name;
-        words >> keyword >> name;
-        if (keyword == "AddSound") names.push_back(name);
-    }
-    return names;
-}
-
-}  // namespace
 
 TEST_F(SceneTest, ShippedPrimitivesNameMeshesWeShip)
 {
@@ -85,55 +60,4 @@ TEST_F(SceneTest, ShippedPrimitivesNameMeshesWeShip)
     Skybox::mesh = nullptr;
     Skybox::texture = nullptr;
     TheMeshLibrary = nullptr;
-}
-
-TEST(ShippedSounds, EverySoundTheGamePlaysIsInThePackageAndHeard)
-{
-    SoundManager manager;
-    ASSERT_TRUE(manager.Init(AudioDevice::OpenLoopback(22050)));  // opens data/sound.pkb
-    ScopedGlobal<SoundPlayer*> installed(SoundMgr, &manager);
-    ScopedGlobal<int> frame(FrameTimer.frameCount, 1000);
-
-    std::vector<std::string> names;
-    for (const char* script : {"data/scripts/guisounds.cgs", "data/scripts/sounds.cgs"}) {
-        SCOPED_TRACE(script);
-        std::vector<std::string> lines = SoundNames(script);
-        EXPECT_FALSE(lines.empty());
-        LogCaptureBegin();
-        EXPECT_TRUE(LoadSoundScript(script));
-        std::string log = LogCaptureEnd();
-        EXPECT_FALSE(HasProblem(log)) << log;
-        names.insert(names.end(), lines.begin(), lines.end());
-    }
-    EXPECT_EQ(manager.GetSoundCount(), (int)names.size()) << "every line loaded its wave";
-    EXPECT_LE((int)names.size(), MAX_SOUNDS);
-    std::set<std::string> once;
-    for (std::string name : names) {
-        for (char& c : name) c = (char)tolower((unsigned char)c);
-        EXPECT_TRUE(once.insert(name).second) << name << " is named twice";
-    }
-
-    // The sounds the screens and the world play by name.
-    for (const char* name : {"bad", "blip", "click", "select", "message", "credits", "dropitem", "levelup", "item_gem",
-                             "recycle", "countdown", "cloak_in", "cloak_out", "pickup", "open", "itemdrop", "fuel",
-                             "journal", "item_break_wood", "explo", "heal", "recharge", "laymine", "scan", "warp",
-                             "buildbeam", "spinner", "enrich", "objective", "objective_all", "alert", "FireHit",
-                             "meleehit", "meleehit_bio", "beastdead", "mechdead", "deadscav", "breakrocks",
-                             "machinegun", "attack", "laserBurn", "lightning", "flame", "acidspit", "pickaxe_1",
-                             "pickaxe_2", "pickaxe_3"})
-        EXPECT_GE(manager.FindSound(name), 0) << name;
-
-    // And each one is heard.
-    AudioDevice* device = manager.GetAudioDevice();
-    std::vector<float> out(2 * 4096);
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        ASSERT_GE(manager.PlaySound(name.c_str()), 0);
-        device->RenderSamples(out.data(), 4096);
-        float peak = 0.0f;
-        for (float s : out) peak = std::fmax(peak, std::fabs(s));
-        EXPECT_GT(peak, 0.01f);
-        manager.StopAll();
-        manager.Update(0.0f);
-    }
 }

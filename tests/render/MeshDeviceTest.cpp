@@ -12,7 +12,9 @@
 #include "render/MeshBuffers.h"
 #include "render/MeshLibrary.h"
 #include "render/RenderStateCache.h"
+#include "render/TextureManager.h"
 #include "tests/render/MeshDrawSupport.h"
+#include "tests/support/Scoped.h"
 
 namespace {
 
@@ -204,4 +206,26 @@ TEST_F(MeshDrawTest, MeshesHandedBackAndCopiesFreeOnlyTheirOwnBuffers)
         copy.Clone(*hopper);
     }
     EXPECT_EQ(DrawOnBackBuffer([&] { hopper->Render(0, false); }).argb, original.argb);
+}
+
+// An ore's grade is set on its mesh by name from the world: the name is the model's own, kept
+// with no device at all, and the device's side binds the texture of that name to be drawn.
+TEST_F(MeshDrawTest, ADiffuseTextureIsNamedByTheModelAndBoundByTheDevice)
+{
+    ASSERT_NE(Textures, nullptr);
+    IndexedMesh* hopper = meshes->GetMesh("hopper_full.txt", 0, true, false);
+    ASSERT_GT(hopper->SubMeshCount(), 0);
+    const char* grade = "data/textures/white.dds";
+    TextureRecord* before = hopper->subMeshes[0].diffuseTexture;
+    {
+        MeshDeviceHooks modelsOwn;
+        ScopedGlobal<MeshDeviceHooks*> alone(TheMeshDeviceHooks, &modelsOwn);
+        hopper->SetDiffuseTexture(grade);
+    }
+    for (const MeshMaterial& material : hopper->materials) EXPECT_STREQ(material.textureName, grade);
+    EXPECT_EQ(hopper->subMeshes[0].diffuseTexture, before) << "without the device nothing is bound";
+
+    hopper->SetDiffuseTexture(grade);
+    for (int i = 0; i < hopper->SubMeshCount(); ++i)
+        EXPECT_EQ(hopper->subMeshes[i].diffuseTexture, Textures->GetTexture(grade)) << i;
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The simulation's ratchet toward a verifier with no display, device, sound, font or image
-# library: lists the simulation's files whose code still calls the engine's other halves
-# (vm_host, vm_platform, vm_render: what the core halves and the models are not), and compares
-# them with the files still allowed to. A file that calls them and is not allowed fails, and so
-# does an allowed file that calls them no more: take it off the list (VELDMARK_SIM_STILL_CALLING,
-# tests/CMakeLists.txt). When the list is empty, vm_sim links the cores and the models alone.
+# Keeps the replay verifier free of any display, device, sound, font or image library: lists the
+# simulation's files whose code calls the engine's other halves (vm_host, vm_platform,
+# vm_render: what the core halves and the models are not), with what each calls, and fails on
+# any that is not allowed. None is allowed now (the list after the second "--" is empty); the
+# list is kept so that a file can be named while its calls are moved, and an allowed file that
+# calls them no more fails too, so that the list only shrinks.
 #   sim_calls_the_rest.sh <objects of the simulation...> -- <libraries of the rest...> -- <allowed files...>
 set -uo pipefail
 objects=() rest=() allowed=()
@@ -41,7 +41,7 @@ while read -r file; do
 done <"$WORK/calling"
 while read -r file; do
   grep -qxF "$file" "$WORK/calling" && continue
-  echo "FAIL: $file calls the other halves no more: take it off VELDMARK_SIM_STILL_CALLING (tests/CMakeLists.txt)"
+  echo "FAIL: $file calls the other halves no more: take it off the allowed list (tests/CMakeLists.txt)"
   status=1
 done <"$WORK/allowed"
 if [ "$status" = 0 ]; then

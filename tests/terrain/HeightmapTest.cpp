@@ -1,7 +1,7 @@
 // The height grid: reads outside it, filling, smoothing, noise, the grey levels it becomes,
 // and its image written and read back.
 #include "host/Image.h"
-#include "host/ImageCodec.h"
+#include "host/BmpFile.h"
 #include "terrain/Heightmap.h"
 #include "tests/support/TestSupport.h"
 
@@ -130,7 +130,7 @@ TEST(Heightmap, TheSavedImageLoadsBackAndAnyImageSizeIsResampled)
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) texels[y * 256 + x] = x < 128 ? 0xFF000000u : 0xFFFFFFFFu;
     std::string bigPath = folder + "/big.bmp";
-    ASSERT_TRUE(SaveImageFile(bigPath.c_str(), ImageFileFormat::BMP, big));
+    ASSERT_TRUE(SaveBmpFile(bigPath.c_str(), big));
     Heightmap resampled(128, 128, 10.0f);
     ASSERT_TRUE(resampled.LoadImage(bigPath.c_str()));
     EXPECT_NEAR(resampled.GetHeightAt(10, 64), 0.0f, 0.05f);

@@ -175,13 +175,16 @@ TEST(TerrainEditing, ShippedHeightmapsAndBrushesExist)
 {
     // "Clear" loads the flat map from the data folder.
     FlatMap map;
-    ASSERT_TRUE(map.LoadImage("data/heightmaps/clear.dds"));
+    ASSERT_TRUE(LoadHeightPicture(map, "data/heightmaps/clear.dds"));
     for (float h : map.data) ASSERT_EQ(h, 0.0f);
     // The layout a random map is shaped by: bases higher than the open ground, a low rim.
     Heightmap layout(64, 64, 1.0f);
-    ASSERT_TRUE(layout.LoadImage("data/heightmaps/four_players.jpg"));
+    ASSERT_TRUE(LoadHeightPicture(layout, "data/heightmaps/four_players.jpg"));
     EXPECT_GT(layout.GetHeightAt(14, 14), layout.GetHeightAt(32, 32));
     EXPECT_LT(layout.GetHeightAt(0, 32), layout.GetHeightAt(32, 32));
+    // The world reads its own height images, BMP files, alone: the editor hands it the rest.
+    Heightmap world(64, 64, 1.0f);
+    EXPECT_FALSE(world.LoadImage("data/heightmaps/four_players.jpg"));
 
     EXPECT_EQ(TerrainEditor::BrushIndex(2.0f), 0);
     EXPECT_EQ(TerrainEditor::BrushIndex(16.0f), 3);

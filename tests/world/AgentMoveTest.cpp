@@ -6,7 +6,7 @@
 
 #include "host/System.h"
 #include "render/Animation.h"
-#include "render/Camera.h"
+#include "mechanics/ViewHooks.h"
 #include "render/IndexedMesh.h"
 
 #include "tests/render/TwoJointMesh.h"
@@ -290,16 +290,21 @@ IndexedMesh* SwingingGun()
 TEST_F(AgentMoveTest, AUnitsFirePointIsTheSameWhereverTheCameraLooks)
 {
     ScopedGlobal<bool> playing{AnimationPlay, true};
-    ScopedGlobal<Camera> camera{GameCamera};
+    // The view as the world asks it: whether what it hears is in the picture.
+    struct Seeing : ViewHooks {
+        bool sees = true;
+        bool InPicture(const Vec3&, const Vec3&) override { return sees; }
+    } seeing;
+    ScopedGlobal<ViewHooks*> view{TheViewHooks, &seeing};
     const struct {
         const char* what;
-        Vec3 eye;
+        bool seen;
         bool selected;
-    } views[] = {{"looked at and selected", Corner(40, 36), true}, {"far away, not selected", Vec3(5000.0f, 900.0f, 5000.0f), false}};
+    } views[] = {{"looked at and selected", true, true}, {"far away, not selected", false, false}};
     std::vector<Vec3> muzzles[2];
     for (int v = 0; v < 2; ++v) {
         SCOPED_TRACE(views[v].what);
-        GameCamera.eye = views[v].eye;
+        seeing.sees = views[v].seen;
         Agent* gunner = Unit(40, 40);
         ASSERT_NE(gunner, nullptr);
         gunner->AdoptMesh(SwingingGun());

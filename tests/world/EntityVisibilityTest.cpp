@@ -11,18 +11,22 @@ namespace {
 // of it, is the same whether the camera looks at them, looks nowhere or has no view at all.
 TEST_F(EntityVisibility, AnEnemyIsFoundAtTheSameTickWhereverTheCameraLooks)
 {
-    ViewFrustum nowhere;
-    for (Plane& plane : nowhere.planes) plane = Plane(0.0f, 1.0f, 0.0f, 10000.0f);
-    ViewFrustum everywhere;
-    for (Plane& plane : everywhere.planes) plane = Plane(0.0f, -1.0f, 0.0f, -10000.0f);
+    // The view as the world asks it: whether a box is in the picture.
+    struct Seeing : ViewHooks {
+        bool sees = true;
+        bool InPicture(const Vec3&, const Vec3&) override { return sees; }
+    } everywhere, nowhere;
+    nowhere.sees = false;
+    ViewHooks worlds;
     const struct {
         const char* what;
-        ViewFrustum* view;
-    } views[] = {{"looking at them", &everywhere}, {"looking elsewhere", &nowhere}, {"no view", nullptr}};
+        ViewHooks* view;
+    } views[] = {{"looking at them", &everywhere}, {"looking elsewhere", &nowhere}, {"no view", &worlds}};
+    ScopedGlobal<ViewHooks*> installed{TheViewHooks};
     int found[3] = {-1, -1, -1};
     for (int v = 0; v < 3; ++v) {
         SCOPED_TRACE(views[v].what);
-        Frustum = views[v].view;
+        TheViewHooks = views[v].view;
         eventManager.enemyDiscovered = false;
         Agent* scout = Place(NewAgent(ALIGN_PLAYER), 20, 20);
         Agent* raider = Place(NewAgent(ALIGN_ENEMY), 40, 20);

@@ -4,7 +4,7 @@
 // ticks that work out the fog and look at every entity.
 #include "mechanics/EventManager.h"
 #include "platform/Timer.h"
-#include "render/ViewFrustum.h"
+#include "mechanics/ViewHooks.h"
 #include "terrain/Minimap.h"
 #include "tests/support/Scoped.h"
 #include "tests/world/WorldTestSupport.h"
@@ -49,6 +49,5 @@ protected:
     ScopedGlobal<bool> fogOn{TheMinimap.fogEnabled, true};
     ScopedGlobal<MissionHooks*> hooks{TheMissionHooks, nullptr};
     ScopedGlobal<EventManager*> events{TheEvents, &eventManager};
-    ScopedGlobal<ViewFrustum*> frustum{Frustum, nullptr};
     EventManager eventManager;
 };
