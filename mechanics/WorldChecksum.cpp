@@ -252,14 +252,24 @@ struct KeptEntityPart {
     // None yet: no entity's bits are these (its flags never hold the selection's).
     uint64_t words[3] = {~0ull, ~0ull, ~0ull};
     uint64_t part = 0;
+    // The place's own share of the part (a tick's sum holds no name): the place's alone.
+    uint64_t placed = 0;
 };
 
-// The part of the entity at place `i` in the list (name and found left out where they are 0).
-inline uint64_t EntityPart(uint64_t flagged, uint64_t xy, uint32_t z, uint64_t hulls, uint64_t name, size_t i)
+// The part of the entity at place `i` in the list: its fields', and its name's and place's.
+inline uint64_t FieldsPart(uint64_t flagged, uint64_t xy, uint32_t z, uint64_t hulls)
 {
     using W = WideSumming;
-    return W::Multiply(flagged ^ W::KEYS[0], xy ^ W::KEYS[1]) ^ W::Multiply(z ^ W::KEYS[2], hulls ^ W::KEYS[3]) ^
-           W::Multiply(name ^ W::KEYS[6], (uint64_t)i ^ W::KEYS[7]);
+    return W::Multiply(flagged ^ W::KEYS[0], xy ^ W::KEYS[1]) ^ W::Multiply(z ^ W::KEYS[2], hulls ^ W::KEYS[3]);
+}
+inline uint64_t NamedPart(uint64_t name, size_t i)
+{
+    using W = WideSumming;
+    return W::Multiply(name ^ W::KEYS[6], (uint64_t)i ^ W::KEYS[7]);
+}
+inline uint64_t EntityPart(uint64_t flagged, uint64_t xy, uint32_t z, uint64_t hulls, uint64_t name, size_t i)
+{
+    return FieldsPart(flagged, xy, z, hulls) ^ NamedPart(name, i);
 }
 
 // Each entity's name, flags, place, hull and shield, and whether the player found it.
@@ -271,7 +281,10 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
     thread_local std::vector<Entity*> listed;
     thread_local std::vector<KeptEntityPart> kept;
     TheScene.ListEntities(&listed);
-    if (kept.size() < listed.size()) kept.resize(listed.size());
+    while (kept.size() < listed.size()) {
+        kept.emplace_back();
+        kept.back().placed = NamedPart(0, kept.size() - 1);
+    }
     constexpr size_t AHEAD = 4;
     uint64_t all = 0;
 #if KEPT_SUMS_CHECKED
@@ -298,7 +311,7 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
                 k.words[0] = xy;
                 k.words[1] = zFlags;
                 k.words[2] = hulls;
-                k.part = EntityPart(flags, xy, place[2], hulls, 0, i);
+                k.part = FieldsPart(flags, xy, place[2], hulls) ^ k.placed;
             }
             // Keyed by its place in the list: two entities swapped are another level.
             all += k.part;
