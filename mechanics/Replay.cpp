@@ -588,7 +588,9 @@ void ReplayDirector::OnTickEnd()
         const bool timed = !routine || tick % ROUTINE_SAMPLE == 0;
         const double began = timed ? PieceSeconds() : 0.0;
         // The digest is taken into the last one's room, each entity's only where a check keeps
-        // it: the tick's sum covers the same.
+        // it: the tick's sum covers the same. A tick's sum mixes again only the entities whose
+        // summed bits changed since the tick before (WorldChecksum.h); the check's digests and
+        // the save's hash are taken whole.
         DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), check);
         const WorldDigest& digest = lastDigest_;
         block_.tickSums.push_back(digest.sum);

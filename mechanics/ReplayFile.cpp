@@ -21,13 +21,17 @@ uint64_t Fnv(const std::string& bytes, size_t size)
 struct Writer {
     std::string out;
     void U8(uint8_t v) { out.push_back((char)v); }
+    // Low byte first, whatever the machine; a value's bytes appended at once.
     void U32(uint32_t v)
     {
-        for (int i = 0; i < 4; ++i) out.push_back((char)(v >> (8 * i) & 0xff));
+        const char bytes[4] = {(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)};
+        out.append(bytes, 4);
     }
     void U64(uint64_t v)
     {
-        for (int i = 0; i < 8; ++i) out.push_back((char)(v >> (8 * i) & 0xff));
+        char bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = (char)(v >> (8 * i));
+        out.append(bytes, 8);
     }
     void Float(float v)
     {
@@ -142,6 +146,10 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
     const uint32_t past = first + count;
     auto within = [&](uint32_t tick) { return tick >= first && tick < past; };
     Writer w;
+    // Room for the ticks' sums and groups and the checks' digests at once.
+    const size_t checksWithin = count / REPLAY_CHECK_TICKS + 2;
+    w.out.reserve(64 + (size_t)count * (8 + WORLD_GROUPS + 4) +
+                  checksWithin * (24 + WORLD_GROUPS + (r.checks.empty() ? 0 : r.checks.back().digest.entities.size())));
     w.U8(end ? BLOCK_END : BLOCK_TICKS);
     w.U32(first);
     w.Float(clock);
@@ -151,7 +159,10 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
     for (uint32_t tick = first; tick < past; ++tick) {
         w.U64(r.tickSums[tick - sumsFrom]);
         const size_t groups = (size_t)(tick - sumsFrom) * WORLD_GROUPS;
-        for (int g = 0; g < WORLD_GROUPS; ++g) w.U8(groups + g < r.tickGroups.size() ? r.tickGroups[groups + g] : 0);
+        if (groups + WORLD_GROUPS <= r.tickGroups.size())
+            w.out.append(reinterpret_cast<const char*>(&r.tickGroups[groups]), WORLD_GROUPS);
+        else
+            for (int g = 0; g < WORLD_GROUPS; ++g) w.U8(groups + g < r.tickGroups.size() ? r.tickGroups[groups + g] : 0);
         const bool given = order < r.ticks.size() && r.ticks[order].tick == tick;
         w.U32(given ? (uint32_t)r.ticks[order].orders.size() : 0u);
         if (given)

@@ -229,6 +229,49 @@ std::vector<Entity*> LevelEntities()
 
 namespace {
 
+// The test build (the sanitizers') takes every kept sum afresh beside it as well, so that every
+// test and every walk of a level checks that the parts kept add up to the sum taken whole.
+#if defined(__SANITIZE_ADDRESS__)
+#define KEPT_SUMS_CHECKED 1
+[[noreturn]] void KeptSumDiffers(const char* what)
+{
+    fprintf(stderr, "FATAL: the kept sum of %s differs from the sum taken afresh\n", what);
+    abort();
+}
+#else
+#define KEPT_SUMS_CHECKED 0
+#endif
+
+// An entity's part of a tick's wide sum is a function of its place in the list and of the bits
+// of its flags, place, hull and shield alone. Each place's part is kept with the bits it was
+// taken of: an entity whose bits are the same as the last tick's at its place (most of a level's,
+// most ticks) adds the part kept, for a compare of three words in place of three wide
+// multiplies. Nothing can escape: the bits are read afresh every tick, and the part is only
+// ever the one they would give.
+struct KeptEntityPart {
+    // None yet: no entity's bits are these (its flags never hold the selection's).
+    uint64_t words[3] = {~0ull, ~0ull, ~0ull};
+    uint64_t part = 0;
+    // The place's own share of the part (a tick's sum holds no name): the place's alone.
+    uint64_t placed = 0;
+};
+
+// The part of the entity at place `i` in the list: its fields', and its name's and place's.
+inline uint64_t FieldsPart(uint64_t flagged, uint64_t xy, uint32_t z, uint64_t hulls)
+{
+    using W = WideSumming;
+    return W::Multiply(flagged ^ W::KEYS[0], xy ^ W::KEYS[1]) ^ W::Multiply(z ^ W::KEYS[2], hulls ^ W::KEYS[3]);
+}
+inline uint64_t NamedPart(uint64_t name, size_t i)
+{
+    using W = WideSumming;
+    return W::Multiply(name ^ W::KEYS[6], (uint64_t)i ^ W::KEYS[7]);
+}
+inline uint64_t EntityPart(uint64_t flagged, uint64_t xy, uint32_t z, uint64_t hulls, uint64_t name, size_t i)
+{
+    return FieldsPart(flagged, xy, z, hulls) ^ NamedPart(name, i);
+}
+
 // Each entity's name, flags, place, hull and shield, and whether the player found it.
 void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
 {
@@ -236,9 +279,17 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
     // Listed first, then summed with the entities a few places ahead already on their way from
     // memory: most of an entity's cost is waiting for its fields.
     thread_local std::vector<Entity*> listed;
+    thread_local std::vector<KeptEntityPart> kept;
     TheScene.ListEntities(&listed);
+    while (kept.size() < listed.size()) {
+        kept.emplace_back();
+        kept.back().placed = NamedPart(0, kept.size() - 1);
+    }
     constexpr size_t AHEAD = 4;
     uint64_t all = 0;
+#if KEPT_SUMS_CHECKED
+    uint64_t fresh = 0;
+#endif
     for (size_t i = 0; i < listed.size(); ++i) {
         // An entity's place, flags, hull, shield and attachment share one line (world/Entity.h).
         if (i + AHEAD < listed.size()) __builtin_prefetch(&listed[i + AHEAD]->world._41);
@@ -246,22 +297,33 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
         // The selection is the hand's, not the world's: a replay watched with other units
         // selected is the same game.
         const uint32_t flags = e->flags & ~ENTITY_SELECTION;
-        const bool agentFound =
-            entities && (e->flags & ENTITY_AGENT) && (static_cast<const Agent*>(e)->classWord & AGENT_DISCOVERED);
-        const uint64_t found = entities ? e->discovered | (uint64_t)agentFound << 8 : 0;
         const Vec3 at = e->IsAttached() ? e->GetPosition() : Vec3(e->world._41, e->world._42, e->world._43);
         uint32_t place[3], hull[2];
         memcpy(place, &at, sizeof place);
         memcpy(&hull[0], &e->health, 4);
         memcpy(&hull[1], &e->shield, 4);
-        const uint64_t name = entities ? W::NameSum(e->name, sizeof e->name) : 0;
         const uint64_t xy = place[0] | (uint64_t)place[1] << 32, hulls = hull[0] | (uint64_t)hull[1] << 32;
-        const uint64_t flagged = flags | found << 32;
-        const uint64_t entity = W::Multiply(flagged ^ W::KEYS[0], xy ^ W::KEYS[1]) ^
-                                W::Multiply(place[2] ^ W::KEYS[2], hulls ^ W::KEYS[3]) ^ W::Multiply(name ^ W::KEYS[6], (uint64_t)i ^ W::KEYS[7]);
-        // Keyed by its place in the list: two entities swapped are another level.
-        all += entity;
-        if (!entities) continue;
+        if (!entities) {
+            // A tick's sum: the part kept at this place, if the bits are the same.
+            KeptEntityPart& k = kept[i];
+            const uint64_t zFlags = place[2] | (uint64_t)flags << 32;
+            if (((k.words[0] ^ xy) | (k.words[1] ^ zFlags) | (k.words[2] ^ hulls)) != 0) {
+                k.words[0] = xy;
+                k.words[1] = zFlags;
+                k.words[2] = hulls;
+                k.part = FieldsPart(flags, xy, place[2], hulls) ^ k.placed;
+            }
+            // Keyed by its place in the list: two entities swapped are another level.
+            all += k.part;
+#if KEPT_SUMS_CHECKED
+            fresh += EntityPart(flags, xy, place[2], hulls, 0, i);
+#endif
+            continue;
+        }
+        const bool agentFound = (e->flags & ENTITY_AGENT) && (static_cast<const Agent*>(e)->classWord & AGENT_DISCOVERED);
+        const uint64_t found = e->discovered | (uint64_t)agentFound << 8;
+        const uint64_t name = W::NameSum(e->name, sizeof e->name);
+        all += EntityPart(flags | found << 32, xy, place[2], hulls, name, i);
         const uint8_t bits[ENTITY_GROUPS] = {W::Fold(W::Multiply(name ^ W::KEYS[0], flags ^ W::KEYS[1])),
                                              W::Fold(W::Multiply(xy ^ W::KEYS[2], place[2] ^ W::KEYS[3])),
                                              W::Fold(W::Multiply(hulls ^ W::KEYS[4], W::KEYS[5])),
@@ -269,6 +331,9 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
         digest->entities.push_back((uint8_t)((bits[0] & 0x0f) | bits[1] << 4));
         digest->entities.push_back((uint8_t)((bits[2] & 0x0f) | bits[3] << 4));
     }
+#if KEPT_SUMS_CHECKED
+    if (!entities && fresh != all) KeptSumDiffers("the entities' parts");
+#endif
     sum->whole = WordSumming::Stir(sum->whole, all ^ listed.size());
 }
 
@@ -277,14 +342,22 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
 void SumBagAndPatternsWide(WideSumming* sum)
 {
     using W = WideSumming;
+    auto slotPart = [](uint64_t stack, uint64_t name, uint64_t slot) {
+        return W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
+    };
+    // An empty slot's part is its place's alone: worked out once (most of a bag is empty).
+    thread_local std::vector<uint64_t> emptyParts;
+    const size_t slotCount = std::size(PlayerBag->slots);
+    while (emptyParts.size() < slotCount) emptyParts.push_back(slotPart(~0ull, 0, emptyParts.size()));
     uint64_t bag = 0;
     int slots = 0;
     for (const BagSlot& held : PlayerBag->slots) {
         const Item* item = held.item;
-        const uint64_t stack = item ? (uint32_t)item->stackCount : ~0ull;
-        const uint64_t name = item ? W::NameSum(item->name, sizeof item->name) : 0;
         const uint64_t slot = (uint64_t)slots++;
-        bag += W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
+        bag += item ? slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), slot) : emptyParts[slot];
+#if KEPT_SUMS_CHECKED
+        if (!item && emptyParts[slot] != slotPart(~0ull, 0, slot)) KeptSumDiffers("the bag's empty slots");
+#endif
     }
     sum->group = WordSumming::Stir(sum->group, bag ^ (uint64_t)slots << 48);
     // The registry keeps the owned bits as a word (a walk over every type's record would miss

@@ -62,6 +62,11 @@ WorldDigest DigestWorld(WorldSumKind kind = WORLD_SUM_BYTES);
 // digest; without, the sum and the world groups alone (a replay keeps the entities' digests only
 // at its checks). The sums by bytes and by words are the same either way; the wide sum leaves
 // the entities' names, what the player found and the fog to the sums taken with the entities.
+// The wide sum of a tick without the entities keeps, for each place in the level's list, the
+// part it added and the bits it was taken of (flags, place, hull, shield): an entity whose bits
+// are the same at its place adds the part kept, and only the entities that changed are mixed
+// again. The bits are read afresh every tick, so no write can slip past it; the kept parts are
+// the calling thread's own, and the test build takes the whole sum afresh beside them each time.
 void DigestWorld(WorldDigest* into, WorldSumKind kind, bool entities = true);
 
 // Where the level now differs from the digest taken of another play of it: the first world

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -85,6 +86,57 @@ TEST_F(WorldChecksumTest, EveryFieldOfAnEntityMovesTheSumAndTheDigestNamesIt)
         first->flags &= ~ENTITY_COLLISION;
         EXPECT_EQ(DigestWorld(WORLD_SUM_WIDE).sum, same);
     }
+}
+
+// A tick's wide sum keeps each place's part of it while the entity there keeps its bits: after
+// any change (a field by a hair, an entity gone from the list's middle so that those after it
+// move up, a new one, the bag filled), the sum taken with the parts kept is the sum a thread
+// that kept none takes afresh, and it moves.
+TEST_F(WorldChecksumTest, TheTicksSumWithItsKeptPartsIsTheSumTakenAfresh)
+{
+    const WorldChangeScope staging;
+    std::vector<Entity*> added;
+    for (int i = 0; i < 6; ++i) {
+        added.push_back(Place(i % 2 ? static_cast<Entity*>(NewAgent(ALIGN_ENEMY)) : NewEntity(ENTITY_STATIC), 4.0f * (float)(i + 1)));
+        ASSERT_NE(TheScene.AddEntity(added.back()), nullptr);
+    }
+    auto afresh = [] {
+        WorldDigest taken;
+        std::thread([&] { DigestWorld(&taken, WORLD_SUM_WIDE, false); }).join();
+        return taken.sum;
+    };
+    Entity* extra = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } table[] = {
+        {"nothing", [] {}},
+        {"a flag", [&] { added[2]->flags |= ENTITY_COLLISION; }},
+        {"the selection, which is the hand's", [&] { added[2]->flags |= ENTITY_SELECTION; }},
+        {"the place, by a hair", [&] { added[3]->world._41 = std::nextafter(added[3]->world._41, 1e9f); }},
+        {"the height", [&] { added[0]->world._42 += 1.0f; }},
+        {"the depth", [&] { added[5]->world._43 -= 1.0f; }},
+        {"the hull", [&] { added[1]->health -= 1.0f; }},
+        {"the shield", [&] { added[4]->shield += 1.0f; }},
+        {"an entity gone from the middle", [&] { TheScene.RemoveEntity(added[3], REMOVE_EVERYWHERE); }},
+        {"a new entity", [&] { ASSERT_NE(TheScene.AddEntity(extra = Place(NewEntity(ENTITY_STATIC), 40.0f)), nullptr); }},
+        {"an entity back", [&] { ASSERT_NE(TheScene.AddEntity(added[3]), nullptr); }},
+        {"two entities changed in one tick", [&] { added[0]->health += 2.0f; added[5]->flags ^= ENTITY_COLLISION; }},
+    };
+    WorldDigest kept;
+    DigestWorld(&kept, WORLD_SUM_WIDE, false);
+    ASSERT_EQ(kept.sum, afresh());
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        const uint64_t before = kept.sum;
+        row.change();
+        DigestWorld(&kept, WORLD_SUM_WIDE, false);
+        EXPECT_EQ(kept.sum, afresh());
+        const bool moves = strcmp(row.what, "nothing") != 0 && strcmp(row.what, "the selection, which is the hand's") != 0;
+        EXPECT_EQ(kept.sum != before, moves);
+    }
+    if (extra) TheScene.RemoveEntity(extra, REMOVE_EVERYWHERE);
+    delete extra;
 }
 
 // What the player has, outside the entities: every tick's sum moves with it, in every way of
