@@ -20,25 +20,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The names of a sound script's AddSound lines, in order.
-std::vector<std::string> SoundNames(const char* path)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(ReadTextFile(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string keyword, name;
-        words >> keyword >> name;
-        if (keyword == "AddSound") names.push_back(name);
-    }
-    return names;
-}
-
-}  // namespace
-
 TEST(SoundScripts, LoadWhatTheyNameAndPassOverTheRest)
 {
     SoundManager manager;
@@ -81,7 +62,7 @@ TEST(ShippedSounds, EverySoundTheGamePlaysIsInThePackageAndHeard)
     std::vector<std::string> names;
     for (const char* script : {"data/scripts/guisounds.cgs", "data/scripts/sounds.cgs"}) {
         SCOPED_TRACE(script);
-        std::vector<std::string> lines = SoundNames(script);
+        std::vector<std::string> lines = SoundScriptNames(script);
         EXPECT_FALSE(lines.empty());
         LogCaptureBegin();
         EXPECT_TRUE(LoadSoundScript(script));

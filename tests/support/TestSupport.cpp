@@ -36,6 +36,20 @@ std::string ReadTextFile(const std::string& path)
     return ss.str();
 }
 
+std::vector<std::string> SoundScriptNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(ReadTextFile(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword, name;
+        words >> keyword >> name;
+        if (keyword == "AddSound") names.push_back(name);
+    }
+    return names;
+}
+
 std::string SourcePath(const std::string& relative)
 {
     return std::string(VELDMARK_SOURCE_FOLDER) + "/" + relative;

@@ -8,6 +8,8 @@ std::string MakeTempFolder(const char* name);
 // Writes a whole file (binary); false on failure.
 bool WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
+// The names of a sound script's AddSound lines, in order, as written.
+std::vector<std::string> SoundScriptNames(const std::string& path);
 // A path below the project's source folder ("content/shaders" and the like). Tests run in the
 // build folder, where "data/" is the data this build assembled.
 std::string SourcePath(const std::string& relative);

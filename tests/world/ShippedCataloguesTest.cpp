@@ -53,16 +53,8 @@ std::string FileName(const std::string& path)
 std::set<std::string> SoundNames()
 {
     std::set<std::string> names;
-    for (const char* path : {"data/scripts/sounds.cgs", "data/scripts/guisounds.cgs"}) {
-        std::istringstream lines(ReadTextFile(path));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream words(line);
-            std::string keyword, name;
-            words >> keyword >> name;
-            if (keyword == "AddSound") names.insert(Lower(name));
-        }
-    }
+    for (const char* path : {"data/scripts/sounds.cgs", "data/scripts/guisounds.cgs"})
+        for (const std::string& name : SoundScriptNames(path)) names.insert(Lower(name));
     return names;
 }
 
