@@ -165,6 +165,11 @@ public:
         TexturePackage->ReleaseData(fileName);
         return read && image->width == (uint32_t)width && image->height == (uint32_t)height;
     }
+    bool ReadHeightPicture(const char* path, int width, int height, Image* grey) override
+    {
+        return CreateImageFromFileEx(path, (uint32_t)width, (uint32_t)height, 1, PixelFormat::L8, IMAGE_DEFAULT,
+                                     IMAGE_DEFAULT, 0, *grey);
+    }
     void GroundClassesMade(Terrain& terrain, bool clear) override { MakeAlphaMap(terrain, clear); }
     void EnvironmentChosen(const Environment& environment) override
     {

@@ -199,6 +199,16 @@ bool SaveBmpFile(const char* path, const Image& image)
     return ok;
 }
 
+bool HoldsOtherThanBmp(const char* path)
+{
+    FILE* file = path ? OpenFile(path, "rb") : nullptr;
+    if (!file) return false;
+    uint8_t start[2] = {};
+    const bool read = fread(start, 1, sizeof start, file) == sizeof start;
+    fclose(file);
+    return read && !IsBmpData(start, sizeof start);
+}
+
 bool LoadBmpFile(const char* path, Image& out)
 {
     out.Clear();

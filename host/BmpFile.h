@@ -27,6 +27,9 @@ bool IsBmpData(const void* bytes, size_t size);
 // half written is removed), read case-insensitively like every data file.
 bool SaveBmpFile(const char* path, const Image& image);
 bool LoadBmpFile(const char* path, Image& out);
+// Whether the file opens and starts as some other kind of file than a BMP one (false when it
+// does not open, or is too short to tell).
+bool HoldsOtherThanBmp(const char* path);
 
 // The grey levels (L8) of a picture read as the textures read theirs: resampled to width x
 // height (linear, as IMAGE_DEFAULT does) when its size differs, then each pixel's luminance.

@@ -1,7 +1,9 @@
 #include "terrain/Heightmap.h"
 
 #include "host/BmpFile.h"
+#include "host/Log.h"
 #include "host/SteadyMath.h"
+#include "terrain/TerrainHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,12 @@ bool Heightmap::LoadImage(const char* path)
     std::fill(data.begin(), data.end(), 0.0f);
     if (!path || width == 0 || height == 0 || data.empty()) return false;
     Image picture, grey;
+    if (HoldsOtherThanBmp(path)) {
+        // A picture of another kind: read where the game's image reader is at hand.
+        if (TheTerrainHooks && TheTerrainHooks->ReadHeightPicture(path, width, height, &grey)) return TakeGreyLevels(grey);
+        Log("ERROR: the height picture '%s' cannot be read here (not a BMP file): the ground stays flat\n", path);
+        return false;
+    }
     if (!LoadBmpFile(path, picture) || !GreyLevels(picture, (uint32_t)width, (uint32_t)height, grey)) return false;
     return TakeGreyLevels(grey);
 }

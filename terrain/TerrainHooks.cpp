@@ -23,6 +23,11 @@ bool TerrainHooks::ReadColourMap(const char*, int, int, Image*)
     return false;
 }
 
+bool TerrainHooks::ReadHeightPicture(const char*, int, int, Image*)
+{
+    return false;
+}
+
 void TerrainHooks::GroundClassesMade(Terrain&, bool) {}
 
 void TerrainHooks::EnvironmentChosen(const Environment&) {}

@@ -30,6 +30,10 @@ public:
     // The colour map of that name from the textures package, resampled to width x height (32-bit
     // ARGB); false when there is none (the ground keeps plain white).
     virtual bool ReadColourMap(const char* name, int width, int height, Image* image);
+    // A height picture of a kind other than BMP (a scene may name any picture the game reads,
+    // such as the shipped JPG and DDS maps), as grey levels (L8) at width x height; false where
+    // no reader of its kind is at hand. The world reads BMP files itself.
+    virtual bool ReadHeightPicture(const char* path, int width, int height, Image* grey);
     // The terrain worked its ground classes out again (Terrain::RefreshAlpha): the alpha map the
     // ground is drawn with follows; clear starts it from nothing.
     virtual void GroundClassesMade(Terrain& terrain, bool clear);

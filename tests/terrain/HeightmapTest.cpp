@@ -2,6 +2,7 @@
 // and its image written and read back.
 #include "host/Image.h"
 #include "host/BmpFile.h"
+#include "host/Log.h"
 #include "terrain/Heightmap.h"
 #include "tests/support/TestSupport.h"
 
@@ -141,4 +142,15 @@ TEST(Heightmap, TheSavedImageLoadsBackAndAnyImageSizeIsResampled)
     missing.Fill(4.0f);
     EXPECT_FALSE(missing.LoadImage((folder + "/none.bmp").c_str()));
     for (float h : missing.data) EXPECT_EQ(h, 0.0f);
+
+    // A picture of another kind, where nothing reads it (the world alone, as the verifier plays):
+    // flat, and the log says why.
+    std::string other = folder + "/other.jpg";
+    ASSERT_TRUE(WriteTextFile(other, std::string("\xff\xd8\xff\xe0 not a bmp")));
+    Heightmap unread(8, 8, 10.0f);
+    unread.Fill(4.0f);
+    LogCaptureBegin();
+    EXPECT_FALSE(unread.LoadImage(other.c_str()));
+    EXPECT_NE(LogCaptureEnd().find("not a BMP file"), std::string::npos);
+    for (float h : unread.data) EXPECT_EQ(h, 0.0f);
 }

@@ -182,9 +182,11 @@ TEST(TerrainEditing, ShippedHeightmapsAndBrushesExist)
     ASSERT_TRUE(LoadHeightPicture(layout, "data/heightmaps/four_players.jpg"));
     EXPECT_GT(layout.GetHeightAt(14, 14), layout.GetHeightAt(32, 32));
     EXPECT_LT(layout.GetHeightAt(0, 32), layout.GetHeightAt(32, 32));
-    // The world reads its own height images, BMP files, alone: the editor hands it the rest.
+    // A scene may name a height picture of another kind: the world reads it through the game's
+    // image reader, to the same heights as the editor's.
     Heightmap world(64, 64, 1.0f);
-    EXPECT_FALSE(world.LoadImage("data/heightmaps/four_players.jpg"));
+    ASSERT_TRUE(world.LoadImage("data/heightmaps/four_players.jpg"));
+    EXPECT_EQ(world.data, layout.data);
 
     EXPECT_EQ(TerrainEditor::BrushIndex(2.0f), 0);
     EXPECT_EQ(TerrainEditor::BrushIndex(16.0f), 3);
