@@ -1,6 +1,6 @@
 #pragma once
 // A mission's level started: the world's part of it, whichever screen (or replay) chose it.
-struct CelestialBody;
+class CelestialBody;
 struct ReplayHeader;
 
 // What the missions are played with, made once before the first and freed at the end: the
