@@ -111,7 +111,14 @@ bool ReadOrder(const std::string& in, size_t* at, PlayerOrder* out)
     return true;
 }
 
-void StartLevelNumbers() { LevelFirstId = NextEntityId; }
+void StartLevelNumbers()
+{
+    LevelFirstId = NextEntityId;
+    // The world's sum keys each entity by its number: what stands listed already is taken again.
+    std::vector<Entity*> listed;
+    TheScene.ListEntities(&listed);
+    for (Entity* entity : listed) entity->MarkForSum();
+}
 
 uint32_t LevelNumberOf(const Entity* entity)
 {

@@ -583,7 +583,7 @@ void ReplayDirector::OnTickEnd()
     if (tick_ < 0) return;
     if (recordingOn_ && headerWritten_) {
         const uint32_t tick = (uint32_t)tick_;
-        const bool check = tick % REPLAY_CHECK_TICKS == 0 || (tick + 1) % REPLAY_BLOCK_TICKS == 0;
+        const bool check = tick == 0 || (tick + 1) % REPLAY_CHECK_TICKS == 0;
         const bool routine = !check && !ReplaySaveCheckAt(tick);
         const bool timed = !routine || tick % ROUTINE_SAMPLE == 0;
         const double began = timed ? PieceSeconds() : 0.0;

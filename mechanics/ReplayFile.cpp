@@ -18,6 +18,48 @@ uint64_t Fnv(const std::string& bytes, size_t size)
     return sum;
 }
 
+// A value's bytes, low byte first, whatever the machine.
+template <typename T>
+void LittleEndian(char* into, T value)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (size_t b = 0; b < sizeof value; ++b) into[b] = (char)(value >> (8 * b));
+#else
+    memcpy(into, &value, sizeof value);
+#endif
+}
+
+// A block's check from format version 5 on: its bytes eight at a time, each word stirred in by a
+// multiply and a shift, the last filled out with zeros and its length. A changed byte still
+// changes it; it costs an eighth of the byte-by-byte check the header keeps.
+uint64_t WordCheck(const char* bytes, size_t size)
+{
+    uint64_t sum = 1469598103934665603ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        memcpy(&word, bytes + i, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64(word);  // read low byte first, whatever the machine
+#endif
+        sum = (sum ^ word) * 1099511628211ull;
+        sum ^= sum >> 29;
+    }
+    uint64_t last = (uint64_t)(size - i) << 56;
+    for (size_t b = 0; i + b < size; ++b) last |= (uint64_t)(unsigned char)bytes[i + b] << (8 * b);
+    sum = (sum ^ last) * 1099511628211ull;
+    return sum ^ sum >> 29;
+}
+
+// The check of a block's payload in the file's format version.
+uint64_t BlockCheck(uint32_t format, const std::string& bytes, size_t from, size_t size)
+{
+    if (format >= 5) return WordCheck(bytes.data() + from, size);
+    uint64_t sum = 1469598103934665603ull;
+    for (size_t i = from; i < from + size; ++i) sum = (sum ^ (unsigned char)bytes[i]) * 1099511628211ull;
+    return sum;
+}
+
 struct Writer {
     std::string out;
     void U8(uint8_t v) { out.push_back((char)v); }
@@ -107,14 +149,6 @@ constexpr size_t HEADER_START = sizeof MAGIC + 4;
 
 enum BlockKind : uint8_t { BLOCK_TICKS = 0, BLOCK_END = 1 };
 
-void Seal(Writer& w, const std::string& payload, uint64_t check)
-{
-    w.U32((uint32_t)payload.size());
-    w.U32(~(uint32_t)payload.size());
-    w.out += payload;
-    w.U64(check);
-}
-
 std::string HeaderPayload(const ReplayHeader& h)
 {
     Writer w;
@@ -148,8 +182,10 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
     Writer w;
     // Room for the ticks' sums and groups and the checks' digests at once.
     const size_t checksWithin = count / REPLAY_CHECK_TICKS + 2;
-    w.out.reserve(64 + (size_t)count * (8 + WORLD_GROUPS + 4) +
+    w.out.reserve(64 + LENGTH_BYTES + CHECK_BYTES + (size_t)count * (8 + WORLD_GROUPS + 4) +
                   checksWithin * (24 + WORLD_GROUPS + (r.checks.empty() ? 0 : r.checks.back().digest.entities.size())));
+    // The payload's length and its complement lead it, filled in once it is written.
+    w.out.resize(LENGTH_BYTES);
     w.U8(end ? BLOCK_END : BLOCK_TICKS);
     w.U32(first);
     w.Float(clock);
@@ -157,14 +193,17 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
     size_t order = 0;
     while (order < r.ticks.size() && r.ticks[order].tick < first) ++order;
     for (uint32_t tick = first; tick < past; ++tick) {
-        w.U64(r.tickSums[tick - sumsFrom]);
+        // A tick's sum, its groups and its count of orders, put together and added at once.
+        char row[8 + WORLD_GROUPS + 4];
+        LittleEndian(row, r.tickSums[tick - sumsFrom]);
         const size_t groups = (size_t)(tick - sumsFrom) * WORLD_GROUPS;
         if (groups + WORLD_GROUPS <= r.tickGroups.size())
-            w.out.append(reinterpret_cast<const char*>(&r.tickGroups[groups]), WORLD_GROUPS);
+            memcpy(row + 8, &r.tickGroups[groups], WORLD_GROUPS);
         else
-            for (int g = 0; g < WORLD_GROUPS; ++g) w.U8(groups + g < r.tickGroups.size() ? r.tickGroups[groups + g] : 0);
+            for (int g = 0; g < WORLD_GROUPS; ++g) row[8 + g] = (char)(groups + g < r.tickGroups.size() ? r.tickGroups[groups + g] : 0);
         const bool given = order < r.ticks.size() && r.ticks[order].tick == tick;
-        w.U32(given ? (uint32_t)r.ticks[order].orders.size() : 0u);
+        LittleEndian(row + 8 + WORLD_GROUPS, given ? (uint32_t)r.ticks[order].orders.size() : 0u);
+        w.out.append(row, sizeof row);
         if (given)
             for (const PlayerOrder& o : r.ticks[order++].orders) AppendOrder(w.out, o);
     }
@@ -188,9 +227,13 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
         for (uint64_t part : save->digest.parts) w.U64(part);
     }
     if (end) w.U8(r.outcome);
-    Writer sealed;
-    Seal(sealed, w.out, Fnv(w.out, w.out.size()));
-    return sealed.out;
+    const size_t length = w.out.size() - LENGTH_BYTES;
+    Writer lengths;
+    lengths.U32((uint32_t)length);
+    lengths.U32(~(uint32_t)length);
+    w.out.replace(0, LENGTH_BYTES, lengths.out);
+    w.U64(BlockCheck(r.format, w.out, LENGTH_BYTES, length));
+    return w.out;
 }
 
 // Reads one block's payload into out; false when it does not hold together with what came before.
@@ -418,7 +461,8 @@ ReplayReading ReadReplay(const std::string& bytes, uint64_t expectedBuild, Repla
         if (complement != ~length) return refuse(REPLAY_BROKEN, "the file's blocks are changed");
         const std::string payload = bytes.substr(at + LENGTH_BYTES, length);
         Reader check{bytes, at + LENGTH_BYTES + length, bytes.size()};
-        if (check.U64() != Fnv(payload, payload.size())) return refuse(REPLAY_BROKEN, "the file's blocks are changed");
+        if (check.U64() != BlockCheck(format, payload, 0, payload.size()))
+            return refuse(REPLAY_BROKEN, "the file's blocks are changed");
         bool end = false;
         if (!ReadBlock(payload, out, &end)) return refuse(REPLAY_BROKEN, "the file's contents do not hold together");
         out->ended = end;

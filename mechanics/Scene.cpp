@@ -126,7 +126,8 @@ void Scene::ReleaseEntities()
     for (EntityList* list : {&terrainObjects, &splats, &translucent, &removed, &primitives}) list->Clear();
     if (IsReady()) {
         // Only the markers stay.
-        for (Entity* entity : all) master.Remove(entity);
+        for (Entity* entity : all)
+            if (master.Remove(entity)) TheEntitySums.Unlisted(entity);
     }
     AgentTypeRegistry* registry = TheGame ? TheGame->agentTypes : nullptr;
     for (Entity* entity : all) {
@@ -197,12 +198,13 @@ Scene::Node* Scene::LinkEntity(Entity* entity)
     if (!entity || !IsReady()) return nullptr;
     Node* node = master.InsertAfter(segmentHeads[GetListIndex(entity)], entity);
     if (!node) Log("ERROR Scene: the entity list is full (%d), %s is not added\n", MASTER_NODES, entity->name);
+    else TheEntitySums.Listed(entity);
     return node;
 }
 
 void Scene::UnlinkEntity(Entity* entity)
 {
-    RemoveFrom(master, entity);
+    if (RemoveFrom(master, entity)) TheEntitySums.Unlisted(entity);
 }
 
 bool Scene::RemoveFrom(EntityList& list, Entity* entity)

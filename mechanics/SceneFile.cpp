@@ -79,7 +79,7 @@ void WriteRig(FILE* file, Agent* rig, bool withView)
         if (rig->yaw != 0.0f) fprintf(file, "SetRotate\t\t\t\t\t" SCENE_EXACT "\n", rig->yaw);
         // Where it was turning to: without it the loaded rig turns to face north.
         if (rig->targetYaw != rig->yaw) fprintf(file, "TurningTo\t\t\t\t" SCENE_EXACT "\n", rig->targetYaw);
-        fprintf(file, "RigHull\t\t\t\t" SCENE_EXACT " " SCENE_EXACT "\n", rig->health, rig->shield);
+        fprintf(file, "RigHull\t\t\t\t" SCENE_EXACT " " SCENE_EXACT "\n", (float)rig->health, (float)rig->shield);
         if (rig->discovered) fprintf(file, "SetVisited\t\t%d\n", (int)rig->discovered);
         if (TheGame && withView) TheGame->WriteControlGroups(rig, file);
         rig->SaveStateToScene(file);
@@ -223,7 +223,7 @@ void WriteFuelVents(FILE* file, Scene& scene)
         Vec3 position = e->GetPosition();
         fprintf(file, "AddFuel\t\t\t\t" SCENE_EXACT "  %.2f  " SCENE_EXACT "\n", position.x, 0.0f, position.z);
         fprintf(file, "SaveId\t\t\t\t%d\n", scene.SaveNumberOf(e));
-        fprintf(file, "SetBothHealth\t\t\t" SCENE_EXACT " " SCENE_EXACT "\n", e->health, e->maxHealth);
+        fprintf(file, "SetBothHealth\t\t\t" SCENE_EXACT " " SCENE_EXACT "\n", (float)e->health, e->maxHealth);
         if (e->discovered) fprintf(file, "SetVisited\t\t\t1\n");
         fputs("\n", file);
     }

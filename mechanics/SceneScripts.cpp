@@ -626,9 +626,10 @@ void ReadFogRuns(SceneReader& r, const char* keyword, std::vector<uint8_t> FogGr
     if ((int)read.size() != cells) return;
     r.scene.PutBackOnceSettled(nullptr, [read, grid, keyword](Entity*) {
         std::vector<uint8_t>& cellsNow = TheMinimap.fog.*grid;
-        if (read.size() == cellsNow.size())
+        if (read.size() == cellsNow.size()) {
             cellsNow = read;
-        else
+            ++TheMinimap.fog.writes;
+        } else
             Log("WARNING: the save's %s is of another map's size: the fog is worked out afresh\n", keyword);
     });
 }

@@ -15,6 +15,7 @@
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/Entity.h"
+#include "world/EntitySums.h"
 #include "world/Item.h"
 
 #include <algorithm>
@@ -31,17 +32,31 @@ constexpr uint64_t FNV_PRIME = 1099511628211ull;
 // cheap beside the tick. The fog's grids change in few ticks of many: the run last summed is kept
 // with its sum, and a run the same to the byte (a compare runs many times faster than the sum)
 // takes that sum again.
+// The grids count their own changes besides: while the count and the grid's room stand as they
+// were, not even the compare is needed (the test build compares all the same).
 struct KeptRun {
     bool summed = false;
     std::vector<uint8_t> bytes;
     uint64_t sum = 0;
-    uint64_t SumOf(const std::vector<uint8_t>& now)
+    uint32_t writes = 0;
+    const uint8_t* room = nullptr;
+    uint64_t SumOf(const std::vector<uint8_t>& now, uint32_t writesNow)
     {
+        const bool counted = summed && writes == writesNow && room == now.data() && bytes.size() == now.size();
+#if defined(__SANITIZE_ADDRESS__)
+        if (counted && !now.empty() && memcmp(bytes.data(), now.data(), now.size()) != 0) {
+            fprintf(stderr, "FATAL: the fog's grids changed and their count of changes did not\n");
+            abort();
+        }
+#endif
+        if (counted) return sum;
         if (!summed || bytes.size() != now.size() || (!now.empty() && memcmp(bytes.data(), now.data(), now.size()) != 0)) {
             bytes = now;
             sum = BulkSum(now.data(), now.size());
             summed = true;
         }
+        writes = writesNow;
+        room = now.data();
         return sum;
     }
     static uint64_t BulkSum(const uint8_t* bytes, size_t size)
@@ -62,7 +77,7 @@ struct KeptRun {
 // The whole sum and one group's own, fed the same bytes one by one: the sum replays of format
 // version 2 were recorded with, kept to play them.
 struct ByteSumming {
-    static constexpr bool WIDE = false;
+    static constexpr bool WIDE = false, MARKED = false;
     uint64_t whole = FNV_START;
     uint64_t group = FNV_START;
     void Add(const void* data, size_t size)
@@ -87,9 +102,9 @@ struct ByteSumming {
         whole = w;
         group = g;
     }
-    void AddBulk(const std::vector<uint8_t>& bytes, KeptRun* kept)
+    void AddBulk(const std::vector<uint8_t>& bytes, uint32_t writes, KeptRun* kept)
     {
-        const uint64_t bulk = kept->SumOf(bytes);
+        const uint64_t bulk = kept->SumOf(bytes, writes);
         Add(&bulk, sizeof bulk);
     }
     // The group's sum folded to a byte, and the next group begun.
@@ -110,7 +125,7 @@ struct ByteSumming {
 // as the group ends. Every bit of the level still reaches the whole sum, for a fraction of the
 // byte-by-byte sum's multiplies, and one chain of them a value, not two.
 struct WordSumming {
-    static constexpr bool WIDE = false;
+    static constexpr bool WIDE = false, MARKED = false;
     uint64_t whole = FNV_START;
     uint64_t group = FNV_START;
     static uint64_t Stir(uint64_t h, uint64_t word)
@@ -141,7 +156,10 @@ struct WordSumming {
         group = Stir(group, words[0]);
         if (sizeof value > 8) group = Stir(group, words[1]);
     }
-    void AddBulk(const std::vector<uint8_t>& bytes, KeptRun* kept) { group = Stir(group, kept->SumOf(bytes)); }
+    void AddBulk(const std::vector<uint8_t>& bytes, uint32_t writes, KeptRun* kept)
+    {
+        group = Stir(group, kept->SumOf(bytes, writes));
+    }
     uint8_t EndGroup()
     {
         uint64_t g = group;
@@ -210,6 +228,13 @@ struct WideSumming : WordSumming {
     }
 };
 
+// The sum recorded now: as the wide sum, but each entity keyed by its number in the level, not
+// its place in the list, so that the level's total can be kept between ticks and a tick takes
+// again only the parts of the entities it changed (world/EntitySums.h).
+struct MarkedSumming : WideSumming {
+    static constexpr bool MARKED = true;
+};
+
 const char* const WORLD_GROUP_NAMES[WORLD_GROUPS] = {"the level's random sequence", "the program's random sequence",
                                                      "the mission clock", "the fog of war",
                                                      "the objectives' progress", "the events",
@@ -272,8 +297,72 @@ inline uint64_t EntityPart(uint64_t flagged, uint64_t xy, uint32_t z, uint64_t h
     return FieldsPart(flagged, xy, z, hulls) ^ NamedPart(name, i);
 }
 
-// Each entity's name, flags, place, hull and shield, and whether the player found it.
-void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
+// The bits of an entity a tick's sum reads: its flags (the hand's selection left out), its
+// place, its hull and shield.
+struct SummedBits {
+    uint32_t flags, z;
+    uint64_t xy, hulls;
+};
+inline SummedBits BitsOf(const Entity* e)
+{
+    // The selection is the hand's, not the world's: a replay watched with other units selected
+    // is the same game.
+    SummedBits bits;
+    bits.flags = e->flags & ~ENTITY_SELECTION;
+    const Vec3 at = e->IsAttached() ? e->GetPosition() : Vec3(e->world._41, e->world._42, e->world._43);
+    uint32_t place[3], hull[2];
+    memcpy(place, &at, sizeof place);
+    const float health = e->health, shield = e->shield;
+    memcpy(&hull[0], &health, 4);
+    memcpy(&hull[1], &shield, 4);
+    bits.xy = place[0] | (uint64_t)place[1] << 32;
+    bits.z = place[2];
+    bits.hulls = hull[0] | (uint64_t)hull[1] << 32;
+    return bits;
+}
+
+// An entity's part of a marked tick's sum: its bits', keyed by its number in the level.
+uint64_t MarkedPart(const Entity* e)
+{
+    const SummedBits b = BitsOf(e);
+    return FieldsPart(b.flags, b.xy, b.z, b.hulls) ^ NamedPart(0, LevelNumberOf(e));
+}
+
+// The level's entities' total of a tick: the parts of the entities marked since the last sum,
+// and of those hanging on a parent's bone, taken again.
+void SumEntitiesMarked(WideSumming* sum)
+{
+    EntitySums& sums = TheEntitySums;
+    for (Entity* e : sums.marked) {
+        e->sumState.marked = false;
+        sums.Take(e, MarkedPart(e));
+    }
+    sums.marked.clear();
+    if (!sums.hanging.empty()) {
+        thread_local std::vector<Entity*> hanging;
+        hanging = sums.hanging;
+        for (Entity* e : hanging) sums.Take(e, MarkedPart(e));
+    }
+#if KEPT_SUMS_CHECKED
+    thread_local std::vector<Entity*> listed;
+    TheScene.ListEntities(&listed);
+    uint64_t fresh = 0;
+    for (const Entity* e : listed) fresh += MarkedPart(e);
+    if (fresh != sums.total || listed.size() != sums.counted) {
+        // Name the entity whose kept part is not its part now: a write that did not mark it.
+        for (const Entity* e : listed)
+            if (!e->sumState.counted || e->sumState.part != MarkedPart(e))
+                fprintf(stderr, "the kept part of '%s' (level number %u) is not its part now\n", e->name,
+                        (unsigned)LevelNumberOf(e));
+        KeptSumDiffers("the level's entities, kept between ticks");
+    }
+#endif
+    sum->whole = WordSumming::Stir(sum->whole, sums.total ^ sums.counted);
+}
+
+// Each entity's name, flags, place, hull and shield, and whether the player found it: keyed by
+// its place in the list (byNumber false) or by its number in the level.
+void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities, bool byNumber = false)
 {
     using W = WideSumming;
     // Listed first, then summed with the entities a few places ahead already on their way from
@@ -323,7 +412,7 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities)
         const bool agentFound = (e->flags & ENTITY_AGENT) && (static_cast<const Agent*>(e)->classWord & AGENT_DISCOVERED);
         const uint64_t found = e->discovered | (uint64_t)agentFound << 8;
         const uint64_t name = W::NameSum(e->name, sizeof e->name);
-        all += EntityPart(flags | found << 32, xy, place[2], hulls, name, i);
+        all += EntityPart(flags | found << 32, xy, place[2], hulls, name, byNumber ? LevelNumberOf(e) : i);
         const uint8_t bits[ENTITY_GROUPS] = {W::Fold(W::Multiply(name ^ W::KEYS[0], flags ^ W::KEYS[1])),
                                              W::Fold(W::Multiply(xy ^ W::KEYS[2], place[2] ^ W::KEYS[3])),
                                              W::Fold(W::Multiply(hulls ^ W::KEYS[4], W::KEYS[5])),
@@ -345,21 +434,54 @@ void SumBagAndPatternsWide(WideSumming* sum)
     auto slotPart = [](uint64_t stack, uint64_t name, uint64_t slot) {
         return W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
     };
-    // An empty slot's part is its place's alone: worked out once (most of a bag is empty).
-    thread_local std::vector<uint64_t> emptyParts;
-    const size_t slotCount = std::size(PlayerBag->slots);
-    while (emptyParts.size() < slotCount) emptyParts.push_back(slotPart(~0ull, 0, emptyParts.size()));
-    uint64_t bag = 0;
-    int slots = 0;
-    for (const BagSlot& held : PlayerBag->slots) {
-        const Item* item = held.item;
-        const uint64_t slot = (uint64_t)slots++;
-        bag += item ? slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), slot) : emptyParts[slot];
-#if KEPT_SUMS_CHECKED
-        if (!item && emptyParts[slot] != slotPart(~0ull, 0, slot)) KeptSumDiffers("the bag's empty slots");
-#endif
+    // An empty slot's part is its place's alone, and most of a bag is empty: the slots as they
+    // were last summed are kept with the list of those that held an item, and while the slots
+    // hold the same items (one compare of the whole row) only those are read again; the empty
+    // ones add what all of them added the last time. A held item's part is kept with its stack
+    // and its name as they were, and taken again when either is not the same to the byte.
+    constexpr size_t SLOTS = Bag::SLOT_COUNT;
+    struct HeldSlot {
+        uint32_t slot;
+        int stack;
+        uint64_t part;
+        char name[sizeof(Entity::name)];
+    };
+    struct KeptBag {
+        bool taken = false;
+        BagSlot slots[SLOTS];
+        std::vector<HeldSlot> held;
+        uint64_t empties = 0;  // the empty slots' parts, together
+    };
+    thread_local KeptBag kept;
+    if (!kept.taken || memcmp(kept.slots, PlayerBag->slots, sizeof kept.slots) != 0) {
+        memcpy(kept.slots, PlayerBag->slots, sizeof kept.slots);
+        kept.held.clear();
+        kept.empties = 0;
+        for (uint32_t slot = 0; slot < SLOTS; ++slot) {
+            if (kept.slots[slot].item) kept.held.push_back({slot, -1, 0, {}});
+            else kept.empties += slotPart(~0ull, 0, slot);
+        }
+        kept.taken = true;
     }
-    sum->group = WordSumming::Stir(sum->group, bag ^ (uint64_t)slots << 48);
+    uint64_t bag = kept.empties;
+    for (HeldSlot& held : kept.held) {
+        const Item* item = PlayerBag->slots[held.slot].item;
+        if (held.stack != item->stackCount || memcmp(held.name, item->name, sizeof held.name) != 0) {
+            held.stack = item->stackCount;
+            memcpy(held.name, item->name, sizeof held.name);
+            held.part = slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), held.slot);
+        }
+        bag += held.part;
+    }
+#if KEPT_SUMS_CHECKED
+    uint64_t fresh = 0;
+    for (uint32_t slot = 0; slot < SLOTS; ++slot) {
+        const Item* item = PlayerBag->slots[slot].item;
+        fresh += item ? slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), slot) : slotPart(~0ull, 0, slot);
+    }
+    if (fresh != bag) KeptSumDiffers("the bag's slots");
+#endif
+    sum->group = WordSumming::Stir(sum->group, bag ^ (uint64_t)SLOTS << 48);
     // The registry keeps the owned bits as a word (a walk over every type's record would miss
     // the cache once a type, every tick). A full list of 64 types is stirred in as it ends.
     static_assert(MAX_AGENT_TYPES <= 64, "the types' owned bits are one word");
@@ -385,12 +507,20 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     sum.AddValue(rand);
     digest.world[WORLD_LEVEL_SEQUENCE] = sum.EndGroup();
     const MwcGenerator mwc = RandomMWCState();
-    sum.AddValue(mwc.z);
-    sum.AddValue(mwc.w);
+    // The marked sum takes two small values a word (one mix in place of two).
+    if constexpr (Summing::MARKED) {
+        sum.AddValue((uint64_t)mwc.z | (uint64_t)mwc.w << 32);
+    } else {
+        sum.AddValue(mwc.z);
+        sum.AddValue(mwc.w);
+    }
     digest.world[WORLD_PROGRAM_SEQUENCE] = sum.EndGroup();
     sum.AddValue(MissionTime);
     digest.world[WORLD_CLOCK] = sum.EndGroup();
-    if constexpr (Summing::WIDE) {
+    if constexpr (Summing::MARKED) {
+        if (entities) SumEntitiesWide(&sum, &digest, true, true);
+        else SumEntitiesMarked(&sum);
+    } else if constexpr (Summing::WIDE) {
         SumEntitiesWide(&sum, &digest, entities);
     } else {
         for (Entity* e = TheScene.FirstEntity(SEGMENTS_ALL); e; e = TheScene.NextEntity()) {
@@ -422,18 +552,26 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     // One kept run for each grid.
     thread_local KeptRun seen, markers;
     if (!Summing::WIDE || entities) {
-        sum.AddBulk(fog.everSeen, &seen);
-        sum.AddBulk(fog.markers, &markers);
+        sum.AddBulk(fog.everSeen, fog.writes, &seen);
+        sum.AddBulk(fog.markers, fog.writes, &markers);
     }
     digest.world[WORLD_FOG] = sum.EndGroup();
     for (auto* node = TheObjectives ? TheObjectives->list.head : nullptr; node; node = node->next) {
-        sum.AddValue(node->value->flags);
-        sum.AddValue(node->value->count);
+        if constexpr (Summing::MARKED) {
+            sum.AddValue((uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32);
+        } else {
+            sum.AddValue(node->value->flags);
+            sum.AddValue(node->value->count);
+        }
     }
     digest.world[WORLD_OBJECTIVES] = sum.EndGroup();
     if (TheEvents) {
-        sum.AddValue(TheEvents->enemyDiscovered);
-        sum.AddValue(TheEvents->oreDiscovered);
+        if constexpr (Summing::MARKED) {
+            sum.AddValue((uint32_t)TheEvents->enemyDiscovered | (uint32_t)TheEvents->oreDiscovered << 8);
+        } else {
+            sum.AddValue(TheEvents->enemyDiscovered);
+            sum.AddValue(TheEvents->oreDiscovered);
+        }
         for (const std::string& name : TheEvents->retired) sum.Add(name.c_str(), name.size() + 1);
     }
     digest.world[WORLD_EVENTS] = sum.EndGroup();
@@ -469,7 +607,8 @@ void DigestWorld(WorldDigest* into, WorldSumKind kind, bool entities)
 {
     if (kind == WORLD_SUM_BYTES) DigestWorldBy<ByteSumming>(into, entities);
     else if (kind == WORLD_SUM_WORDS) DigestWorldBy<WordSumming>(into, entities);
-    else DigestWorldBy<WideSumming>(into, entities);
+    else if (kind == WORLD_SUM_WIDE) DigestWorldBy<WideSumming>(into, entities);
+    else DigestWorldBy<MarkedSumming>(into, entities);
 }
 
 WorldDigest DigestWorld(WorldSumKind kind)

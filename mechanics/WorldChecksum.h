@@ -47,9 +47,12 @@ struct WorldDigest {
 
 // How the level's bits are summed. All cover the same bits and tell the same parts apart; the
 // bytes one at a time are what replays of format version 2 hold (and what the tests' pinned sums
-// are), a word at a time what version 3 holds, and each entity's groups summed side by side and
-// joined in one mix what is recorded now, cheaper again.
-enum WorldSumKind { WORLD_SUM_BYTES = 0, WORLD_SUM_WORDS, WORLD_SUM_WIDE };
+// are), a word at a time what version 3 holds, each entity's groups summed side by side and
+// joined in one mix, keyed by the entity's place in the level's list, what version 4 holds, and
+// the same keyed by the entity's number in the level what is recorded now: its entities' total
+// is kept between ticks, and a tick takes again only the entities whose summed fields it wrote
+// (world/EntitySums.h).
+enum WorldSumKind { WORLD_SUM_BYTES = 0, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED };
 
 // What the level holds now: both of the game's sequences where they stand, the clock, every
 // entity's name, flags, place and health, bit for bit, in the order the level lists them, and

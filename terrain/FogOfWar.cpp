@@ -17,6 +17,7 @@ void FogGrids::Allocate(int cellsPerSide)
     visibleNow.assign(cells, 0);
     everSeen.assign(cells, 0);
     markers.assign(cells, 0);
+    ++writes;
 }
 
 void FogGrids::Free()
@@ -25,6 +26,7 @@ void FogGrids::Free()
     visibleNow.clear();
     everSeen.clear();
     markers.clear();
+    ++writes;
 }
 
 bool FogGrids::IsInner(int column, int row) const
@@ -58,6 +60,7 @@ void FogGrids::Mark(int column, int row, FogMarker marker)
 {
     if (!IsInner(column, row)) return;
     uint8_t& cell = markers[(size_t)row * size + column];
+    const uint8_t was = cell;
     switch (marker) {
         case FOG_MARK_BUILDING:
         case FOG_MARK_RIG:
@@ -69,6 +72,7 @@ void FogGrids::Mark(int column, int row, FogMarker marker)
         case FOG_MARK_NONE:
             break;
     }
+    writes += cell != was;
 }
 
 void FogGrids::Reveal(int column, int row, int width, int depth, float sight, const Vec3& point, float cellSize,
@@ -88,7 +92,9 @@ void FogGrids::Reveal(int column, int row, int width, int depth, float sight, co
             if (visibleNow[at]) continue;
             float x = c * cellSize - origin.x - point.x;
             float z = r * cellSize - origin.z - point.z;
-            if (x * x + z * z <= reach2) visibleNow[at] = everSeen[at] = 1;
+            if (x * x + z * z > reach2) continue;
+            writes += everSeen[at] == 0;
+            visibleNow[at] = everSeen[at] = 1;
         }
 }
 

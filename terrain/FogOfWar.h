@@ -53,4 +53,7 @@ public:
     std::vector<uint8_t> visibleNow;
     std::vector<uint8_t> everSeen;
     std::vector<uint8_t> markers;
+    // Counts the changes of everSeen and markers (what the world's sum reads of the fog): the
+    // sum reads their bytes again only when it moved. Whatever writes them bumps it.
+    uint32_t writes = 0;
 };

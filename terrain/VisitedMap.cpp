@@ -69,6 +69,7 @@ bool Minimap::LoadVisited(const char* name)
     }
     // A short file fills the front of the grid; the rest keeps its markers.
     if (got > 0) std::memcpy(fog.markers.data(), bytes.data(), got);
+    ++fog.writes;
     if (TheTerrainHooks) TheTerrainHooks->VisitedMarksRead(*this);
     return true;
 }

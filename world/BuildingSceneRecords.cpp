@@ -134,12 +134,15 @@ bool ReadBuildingState(Building* building, SceneRecordInput& in)
         b->stateFlags = (uint32_t)v.stateFlags & ~BUILDING_PREVIEW;
         b->buildState = v.buildState;
         b->buildProgress = v.buildProgress;
+        // The shield is summed by the world: read aside, then set.
+        float shield = b->shield;
         float* const clocks[] = {&b->actionTimer,     &b->ventTimer,    &b->researchTimer, &b->recycleTimer,
                                  &b->upgradeTotalTime, &b->headAngle,   &b->phaseAngle,    &b->bobOffset,
                                  &b->productionTimer, &b->tickTimer,    &b->tickJitter,    &b->ageTimers[0],
-                                 &b->ageTimers[1],    &b->sinceReset,   &b->shield,        &b->maxShield,
+                                 &b->ageTimers[1],    &b->sinceReset,   &shield,           &b->maxShield,
                                  &b->rallyPoint.x,    &b->rallyPoint.y, &b->rallyPoint.z};
         for (size_t i = 0; i < sizeof clocks / sizeof clocks[0]; ++i) *clocks[i] = v.clocks[i];
+        b->shield = shield;
         b->researchKind = v.researchKind;
         b->chosenUpgrades = (uint32_t)v.chosenUpgrades;
         b->spawnedTotal = v.spawnedTotal;

@@ -49,6 +49,7 @@ Entity::Entity()
 
 Entity::~Entity()
 {
+    TheEntitySums.Forget(this);
     FreeOwnedMeshes();
     delete weapon;
 }
@@ -481,6 +482,7 @@ void Entity::SetPosition(const Vec3& position)
     world._41 = position.x;
     world._42 = position.y;
     world._43 = position.z;
+    MarkForSum();
 }
 
 Vec3 Entity::GetAttachedPosition() const

@@ -13,8 +13,11 @@
 #include "host/Maths.h"
 #include "host/WorldGuard.h"
 #include "platform/IntRect.h"
+#include "world/EntitySums.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class IndexedMesh;
 class ParticleSystem;
@@ -81,6 +84,64 @@ constexpr int ENTITY_MESH_STATES = 3;
 // Ids come from one counter that only rises while the program runs: an id is never given
 // twice, and an entity that is reset (an agent back from the pool) gets a new one.
 constexpr unsigned FIRST_ENTITY_ID = 3888745;
+
+// A field of the entity that the world's sum of every tick reads (world/EntitySums.h): it reads
+// and converts as its value does, and a write that changes its bits marks the entity for the
+// next sum. Field names the member, for finding the entity it belongs to.
+template <typename T, typename Field>
+class SummedField {
+public:
+    SummedField() = default;
+    SummedField(const SummedField&) = delete;
+    operator T() const { return value_; }
+    T operator->() const { return value_; }
+    SummedField& operator=(T value)
+    {
+        Put(value);
+        return *this;
+    }
+    SummedField& operator=(const SummedField& other) { return *this = other.value_; }
+    template <typename U>
+    SummedField& operator|=(U bits) { return *this = (T)(value_ | bits); }
+    template <typename U>
+    SummedField& operator&=(U bits) { return *this = (T)(value_ & bits); }
+    template <typename U>
+    SummedField& operator^=(U bits) { return *this = (T)(value_ ^ bits); }
+    template <typename U>
+    SummedField& operator+=(U amount) { return *this = (T)(value_ + amount); }
+    template <typename U>
+    SummedField& operator-=(U amount) { return *this = (T)(value_ - amount); }
+    template <typename U>
+    SummedField& operator*=(U amount) { return *this = (T)(value_ * amount); }
+    template <typename U>
+    SummedField& operator/=(U amount) { return *this = (T)(value_ / amount); }
+
+private:
+    void Put(T value)
+    {
+        // The bits, not the value: 0 and -0 are two sums, and a NaN is written as any other.
+        if (memcmp(&value, &value_, sizeof value) == 0) return;
+        value_ = value;
+        Field::Changed(this);
+    }
+    T value_{};
+};
+
+// The members summed, each telling its entity when it changed (defined below the class).
+struct SummedId { static void Changed(void* field); };
+struct SummedFlags { static void Changed(void* field); };
+struct SummedHealth { static void Changed(void* field); };
+struct SummedShield { static void Changed(void* field); };
+struct SummedBone { static void Changed(void* field); };
+struct SummedParent { static void Changed(void* field); };
+// The world matrix: read and written as a Matrix, and an assignment marks the entity. The
+// few places that write it through a pointer (MatrixIdentity and the like) mark it themselves.
+struct SummedMatrix : Matrix {
+    SummedMatrix() = default;
+    SummedMatrix(const SummedMatrix&) = delete;
+    SummedMatrix& operator=(const Matrix& other);
+    SummedMatrix& operator=(const SummedMatrix& other) { return *this = static_cast<const Matrix&>(other); }
+};
 
 // Aligned to a cache line, so that the first line after the table pointer holds what the world
 // reads of every entity in every tick (see the members' order below).
@@ -199,14 +260,14 @@ public:
     // The id, the side and the place first: the place's row, the flags, hull, shield and the
     // attachment (which GetPosition reads) share the entity's second cache line, which the
     // world's walks over every entity and its sum of every tick read.
-    unsigned id;
+    SummedField<unsigned, SummedId> id;
     int alignment;
-    Matrix world;  // its translation row is the position
-    uint32_t flags;
-    float health;
-    float shield;
-    const MeshJoint* attachBone;
-    Entity* attachParent;
+    SummedMatrix world;  // its translation row is the position
+    SummedField<uint32_t, SummedFlags> flags;
+    SummedField<float, SummedHealth> health;
+    SummedField<float, SummedShield> shield;
+    SummedField<const MeshJoint*, SummedBone> attachBone;
+    SummedField<Entity*, SummedParent> attachParent;
     char name[128];
     char typeName[128];  // the primitive or catalogue item it was made from, kept when a level renames it
     char statusText[128];
@@ -252,13 +313,45 @@ public:
     float cameraDistance = 0.0f;  // the drawing's, refreshed while visible
     int gridRect[4] = {-1, -1, -1, -1};  // x0, y0, x1, y1 of the grid rectangle; x0 -1 until computed
     int splatLayer;
+    // The world's sum's own bookkeeping (world/EntitySums.h).
+    EntitySumState sumState;
+    // Its summed fields changed: the next sum takes its part again. A write through a pointer
+    // to the world matrix calls it itself.
+    void MarkForSum()
+    {
+        if (sumState.listed && !sumState.marked) TheEntitySums.Mark(this);
+    }
     uint8_t lit;
     uint8_t discovered = 0;
+
 
 private:
     uint8_t ownedMeshes_ = 0;  // bit i: meshStates[i]; bit 3: mesh
     bool died_ = false;
 };
+
+// Each summed member finds its entity by its place in it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define SUMMED_MEMBER_CHANGED(Tag, member)                                                                   \
+    inline void Tag::Changed(void* field)                                                                    \
+    {                                                                                                        \
+        reinterpret_cast<Entity*>(static_cast<char*>(field) - offsetof(Entity, member))->MarkForSum();      \
+    }
+SUMMED_MEMBER_CHANGED(SummedId, id)
+SUMMED_MEMBER_CHANGED(SummedFlags, flags)
+SUMMED_MEMBER_CHANGED(SummedHealth, health)
+SUMMED_MEMBER_CHANGED(SummedShield, shield)
+SUMMED_MEMBER_CHANGED(SummedBone, attachBone)
+SUMMED_MEMBER_CHANGED(SummedParent, attachParent)
+inline SummedMatrix& SummedMatrix::operator=(const Matrix& other)
+{
+    Matrix::operator=(other);
+    reinterpret_cast<Entity*>(reinterpret_cast<char*>(this) - offsetof(Entity, world))->MarkForSum();
+    return *this;
+}
+#undef SUMMED_MEMBER_CHANGED
+#pragma GCC diagnostic pop
 
 // The id counter (the next id to give).
 extern unsigned NextEntityId;

@@ -660,7 +660,7 @@ void Item::WriteToScene(FILE* file, bool profileMode)
         fprintf(file, "ItemState\t\t\t%.9g %.9g %.9g %.9g %.9g %.9g %d\n", ageTimers[0], ageTimers[1], sinceReset,
                 actionReset, salvageIdleTime, yaw, (int)itemFlags);
         // Written whole: read back, the item lies where it lay, to the bit.
-        fprintf(file, "SetBothHealth\t\t\t%.9g %.9g\n", health, maxHealth);
+        fprintf(file, "SetBothHealth\t\t\t%.9g %.9g\n", (float)health, maxHealth);
         if (yaw != 0.0f) fprintf(file, "SetRotate\t\t\t%.9g\n", yaw);
         int column = 0, row = 0;
         Grid* grid = CurrentGrid();

@@ -181,7 +181,7 @@ void Dig(Agent* agent, Job* job, float dt)
     agent->workTimer = 0.0f;
     float capacity = agent->GetOreCapacity();
     float room = std::max(0.0f, capacity - agent->oreLoad);
-    float amount = std::min({agent->GetMiningAmount(), node->health, room});
+    float amount = std::min({agent->GetMiningAmount(), (float)node->health, room});
     float before = capacity > 0.0f ? agent->oreLoad / capacity : 0.0f;
     agent->oreLoad += amount;
     node->health -= amount;

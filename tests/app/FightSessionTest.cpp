@@ -85,7 +85,7 @@ TEST_F(FightSession, AGunnerSentAtAScavengerBringsItDown)
     ASSERT_TRUE(ClickAt(enemy->GetCenter(), 1));
     const int experience = gunner->botExperience;
     // Agents come from a pool: once the scavenger falls, its record may stand for another one.
-    const auto enemyId = enemy->id;
+    const unsigned enemyId = enemy->id;
     auto standing = [&] { return enemy->id == enemyId && enemy->IsAlive(); };
 
     // The gunner's fire as the player sees it from the play camera: caught while a round (one
@@ -129,7 +129,7 @@ TEST_F(FightSession, AGunnerSentAtAScavengerBringsItDown)
     ASSERT_TRUE(ClickAt(rig->GetCenter(), 0));
     ASSERT_EQ(TheGame->GetFirstSelected(), rig) << "a click selects the rig";
     ASSERT_TRUE(ClickAt(second->GetCenter(), 1));
-    const auto secondId = second->id;
+    const unsigned secondId = second->id;
     float closest = 1e9f;
     for (int tick = 0; tick < 600 && second->id == secondId && second->IsAlive(); ++tick) {
         Passes(1, 0.1f);
@@ -152,7 +152,7 @@ TEST_F(FightSession, OnBeginnerAnIdleRigAnswersWhatAttacksItAndStillGoesWhereItI
         SCOPED_TRACE(foe);
         Agent* enemy = PlaceUnit(foe, rig->GetPosition(), ALIGN_ENEMY);
         ASSERT_NE(enemy, nullptr);
-        const auto id = enemy->id;
+        const unsigned id = enemy->id;
         PlayWithoutPictures(60.0f, 0.05f, [&] { return rig->IsAlive() && enemy->id == id && enemy->IsAlive(); });
         EXPECT_FALSE(enemy->id == id && enemy->IsAlive()) << "the rig brought it down";
         ASSERT_TRUE(rig->IsAlive());
@@ -164,7 +164,7 @@ TEST_F(FightSession, OnBeginnerAnIdleRigAnswersWhatAttacksItAndStillGoesWhereItI
     Building* gun = GunShootingFromOutOfSight(rig);
     ASSERT_NE(gun, nullptr) << "ground for the gun, beyond the rig's sight and within the gun's reach";
     const float hull = rig->health;
-    const auto gunId = gun->id;
+    const unsigned gunId = gun->id;
     PlayWithoutPictures(60.0f, 0.05f, [&] { return rig->IsAlive() && gun->id == gunId && gun->IsAlive(); });
     EXPECT_LT(rig->health, hull) << "the gun shot the rig";
     EXPECT_FALSE(gun->id == gunId && gun->IsAlive()) << "the rig brought the gun down";

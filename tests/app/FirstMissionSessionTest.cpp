@@ -662,7 +662,7 @@ TEST_P(CampByTheTent, TheRigSentAtTheTentAnswersTheGuardsThatBeatIt)
     // What the rig goes through, every step: a hit that adds less to what it knows of its
     // attackers than it takes is one it cannot answer; a guard within its reach that hit it in
     // the last two seconds, while the rig shoots none of its attackers, counts as a beating.
-    const auto campId = camp->id;
+    const unsigned campId = camp->id;
     float lastHealth = rig->health, known = 0.0f, unanswerable = 0.0f, beaten = 0.0f, longestBeating = 0.0f;
     int heals = 0, shotsAtAttackers = 0;
     bool hit = false;

@@ -111,10 +111,11 @@ inline std::string HowTheGameMoved(const Replay& kept, const Replay& now)
             "; now " + OrdersText(nowThere ? n : nullptr));
         break;
     }
-    // A game kept in an older format version sums its world otherwise: its sums are checked by
-    // playing it (the kept_replay_ tests), the ticks of its digests, its orders and its end here.
+    // A game kept in an older format version sums its world otherwise and keeps its digests at
+    // other ticks: its sums are checked by playing it (the kept_replay_ tests), its orders and its
+    // end here.
     const bool sameSums = ReplaySumKind(kept.format) == ReplaySumKind(now.format);
-    for (size_t i = 0; i < std::max(kept.checks.size(), now.checks.size()); ++i) {
+    for (size_t i = 0; kept.format == now.format && i < std::max(kept.checks.size(), now.checks.size()); ++i) {
         const ReplayCheck* k = i < kept.checks.size() ? &kept.checks[i] : nullptr;
         const ReplayCheck* n = i < now.checks.size() ? &now.checks[i] : nullptr;
         if (k && n && k->tick == n->tick && (!sameSums || k->digest.sum == n->digest.sum)) continue;
@@ -1096,7 +1097,7 @@ protected:
     {
         Agent* rig = GetPlayerRig();
         if (!rig || !target) return false;
-        const auto targetId = target->id;
+        const unsigned targetId = target->id;
         const Vec3 targetAt = target->GetPosition(), fromTarget = rig->GetPosition() - targetAt;
         const Vec3 staging =
             targetAt + fromTarget * (36.0f / std::max(GroundDistance(rig->GetPosition(), targetAt), 36.0f));

@@ -516,7 +516,7 @@ TEST_F(ReplaySession, ALevelLoadedWithItsObjectiveMetPlaysTheSameGameAgain)
 
 TEST_F(ReplaySession, AReplayThatPartsFromItsGameStopsThereAndSaysWhere)
 {
-    PlayAWhile(3.0f);
+    PlayAWhile(11.0f);
     FromTheMenu("Abort Mission");
     const std::vector<std::string> kept = ReplaysOf("Pilot");
     ASSERT_EQ(kept.size(), 1u);
@@ -524,7 +524,8 @@ TEST_F(ReplaySession, AReplayThatPartsFromItsGameStopsThereAndSaysWhere)
     std::string why;
     ASSERT_TRUE(ReplayDirector::Open(kept[0].c_str(), &replay, &why)) << why;
     ASSERT_GE(replay.checks.size(), 3u);
-    // Its second second's digest changed, the place of the level's first entity with it.
+    // Its second digest (ten seconds in) changed, the place of the level's first entity with it.
+    const uint32_t changedTick = replay.checks[1].tick;
     replay.checks[1].digest.sum ^= 1;
     replay.checks[1].digest.entities[0] ^= 0x10;
     const std::string tampered = kept[0] + ".tampered.replay";
@@ -540,10 +541,12 @@ TEST_F(ReplaySession, AReplayThatPartsFromItsGameStopsThereAndSaysWhere)
     }
     const std::string log = LogCaptureEnd();
     EXPECT_TRUE(TheReplay.Parted());
-    EXPECT_EQ(TheReplay.Tick(), 10) << "it stops at the digest that differs";
+    EXPECT_EQ(TheReplay.Tick(), (int)changedTick) << "it stops at the digest that differs";
     EXPECT_TRUE(GamePaused) << "the replay stands where it parted";
     ASSERT_TRUE(TheMessageDialog && TheMessageDialog->IsVisible());
-    EXPECT_STREQ(TheMessageDialog->label->GetText(), "This replay parts from its game at 00:01 (tick 10)");
+    const std::string said = TheMessageDialog->label->GetText();
+    EXPECT_EQ(said.find("This replay parts from its game at 00:"), 0u) << said;
+    EXPECT_NE(said.find("(tick " + std::to_string(changedTick) + ")"), std::string::npos) << said;
     EXPECT_NE(log.find("entity 0 '"), std::string::npos) << log;
     EXPECT_NE(log.find("): place"), std::string::npos) << log;
     ClickOn(FindButton(TheMessageDialog->window, "OK"));

@@ -232,6 +232,8 @@ TEST_F(LevelEnd, EveryFieldALevelGaveTheRigIsANewUnitsAgain)
         {&rig->miningAmount, sizeof rig->miningAmount},
         {&rig->healingEffect, sizeof rig->healingEffect},
         {&rig->workEffect, sizeof rig->workEffect},
+        // The world's sum's bookkeeping: whether the level lists it, and its part.
+        {&rig->sumState, sizeof rig->sumState},
         {&rig->upgradeFlags, sizeof rig->upgradeFlags},
         {&rig->botExperience, sizeof rig->botExperience},
         {&rig->botLevel, sizeof rig->botLevel},

@@ -47,7 +47,7 @@ Replay SmallGame()
     replay.ticks.push_back({3, {order}});
     replay.ticks.push_back({41, {order, PlayerOrder()}});
     replay.ticks.push_back({119, {order}});
-    // Three blocks (50, 50 and 20 ticks), each checked whole at its last tick.
+    // Two blocks (100 and 20 ticks), each checked whole at its last tick, with checks between.
     for (uint32_t tick = 0; tick < 120; ++tick) {
         replay.tickSums.push_back(0x9e3779b97f4a7c15ull * (tick + 1));
         for (int g = 0; g < WORLD_GROUPS; ++g) replay.tickGroups.push_back((uint8_t)(tick * 7 + g));
@@ -90,7 +90,7 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenByteForByte)
     EXPECT_EQ(read.header.unitSpeed, 1.1f);
     EXPECT_EQ(read.header.damageAdjust, 0.15f);
     EXPECT_EQ(read.header.playAnimation, 0);
-    EXPECT_EQ(read.blockTicks, (std::vector<uint32_t>{50, 50, 20}));
+    EXPECT_EQ(read.blockTicks, (std::vector<uint32_t>{100, 20}));
     ASSERT_EQ(read.ticks.size(), 3u);
     EXPECT_EQ(read.ticks[1].orders[0], written.ticks[1].orders[0]);
     EXPECT_EQ(read.tickSums, written.tickSums);
@@ -105,9 +105,9 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenByteForByte)
 
     // The recorder's way: the header, then each block as its ticks end, makes the same bytes.
     std::string appended = WriteReplayHeader(written.header);
-    for (uint32_t first : {0u, 50u, 100u}) {
+    for (uint32_t first : {0u, 100u}) {
         Replay part;
-        const uint32_t past = std::min(first + 50u, 120u);
+        const uint32_t past = std::min(first + (uint32_t)REPLAY_BLOCK_TICKS, 120u);
         part.tickSums.assign(written.tickSums.begin() + first, written.tickSums.begin() + past);
         part.tickGroups.assign(written.tickGroups.begin() + first * WORLD_GROUPS, written.tickGroups.begin() + past * WORLD_GROUPS);
         for (const ReplayTick& t : written.ticks)
@@ -142,13 +142,13 @@ TEST(ReplayFile, EveryCutReadsBackItsWholeBlocksAndEveryChangedByteIsRefused)
         ASSERT_EQ(reading, REPLAY_READ) << "cut at " << length << ": " << why;
         EXPECT_FALSE(read.ended);
         EXPECT_EQ(read.outcome, REPLAY_STOPPED);
-        EXPECT_EQ(read.TickCount() % 50, 0u) << "whole blocks only";
+        EXPECT_EQ(read.TickCount() % REPLAY_BLOCK_TICKS, 0u) << "whole blocks only";
         EXPECT_EQ(WriteReplay(read), bytes.substr(0, read.wholeBytes)) << "cut at " << length;
         EXPECT_LE(read.wholeBytes, length);
         EXPECT_GE(read.TickCount(), ticksBefore) << "a longer file holds as many ticks";
         ticksBefore = read.TickCount();
     }
-    EXPECT_EQ(ticksBefore, 100u) << "cut in the last block, the two before it are whole";
+    EXPECT_EQ(ticksBefore, 100u) << "cut in the last block, the one before it is whole";
     // A disk's tail never written reads as cut there.
     ASSERT_EQ(ReadExactly(bytes.substr(0, header) + std::string(40, '\0'), &read, &why), REPLAY_READ) << why;
     EXPECT_EQ(read.TickCount(), 0u);
@@ -191,12 +191,13 @@ TEST(ReplayFile, AnotherVersionOrAnotherBuildIsRefusedByName)
     other[8] = (char)(REPLAY_FORMAT_VERSION + 1);  // one of a later game
     EXPECT_EQ(ReadExactly(other, &read, &why), REPLAY_OTHER_VERSION);
 
-    // The players' files of the versions before (their world summed byte by byte, then word by
-    // word) are still read, as of their version, and written again they are the same bytes.
+    // The players' files of the versions before (their world summed byte by byte, word by word,
+    // then keyed by the entities' places; their blocks checked byte by byte) are still read, as
+    // of their version, and written again they are the same bytes.
     const struct {
         uint32_t format;
         WorldSumKind sums;
-    } formats[] = {{2, WORLD_SUM_BYTES}, {3, WORLD_SUM_WORDS}, {REPLAY_FORMAT_VERSION, WORLD_SUM_WIDE}};
+    } formats[] = {{2, WORLD_SUM_BYTES}, {3, WORLD_SUM_WORDS}, {4, WORLD_SUM_WIDE}, {REPLAY_FORMAT_VERSION, WORLD_SUM_MARKED}};
     EXPECT_EQ(formats[0].format, REPLAY_OLDEST_FORMAT);
     for (const auto& row : formats) {
         SCOPED_TRACE(row.format);

@@ -4,6 +4,8 @@
 // check's would be, and the older sums do not depend on whether the entities' digests were kept.
 #include "host/WorldGuard.h"
 #include "mechanics/WorldChecksum.h"
+#include "render/IndexedMesh.h"
+#include "terrain/Minimap.h"
 #include "tests/mechanics/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,14 +49,15 @@ TEST_F(WorldChecksumTest, EveryFieldOfAnEntityMovesTheSumAndTheDigestNamesIt)
         {"the shield", [&] { first->shield += 1.0f; }, [&] { first->shield -= 1.0f; }, "health", true},
         {"found by the player", [&] { first->discovered = 1; }, [&] { first->discovered = 0; }, "found", false},
     };
-    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE}) {
+    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED}) {
+        const bool wide = kind >= WORLD_SUM_WIDE;
         const WorldDigest before = DigestWorld(kind);
         ASSERT_EQ(before.EntityCount(), 2u);
         WorldDigest tick;
         DigestWorld(&tick, kind, false);
         // The sums by bytes and by words are what older replays hold at every tick, with the
         // entities' digests or without.
-        if (kind != WORLD_SUM_WIDE) {
+        if (!wide) {
             EXPECT_EQ(tick.sum, before.sum) << kind;
         }
         EXPECT_TRUE(tick.entities.empty());
@@ -66,25 +69,27 @@ TEST_F(WorldChecksumTest, EveryFieldOfAnEntityMovesTheSumAndTheDigestNamesIt)
             DigestWorld(&afterTick, kind, false);
             row.undo();
             EXPECT_NE(after.sum, before.sum);
-            EXPECT_EQ(afterTick.sum != tick.sum, kind != WORLD_SUM_WIDE || row.seenEveryTick);
+            EXPECT_EQ(afterTick.sum != tick.sum, !wide || row.seenEveryTick);
             const std::string where = FirstDifference(before, after);
             // Four bits a field: one change in sixteen would slip by, not these.
             EXPECT_NE(where.find(std::string("): ") + row.named), std::string::npos) << where;
         }
         EXPECT_EQ(DigestWorld(kind).sum, before.sum) << "each change undone";
     }
-    // Two entities the same but for their order in the list are another level.
-    {
-        strcpy(second->name, "boulder");
-        second->SetPosition(first->GetPosition());
-        const uint64_t same = DigestWorld(WORLD_SUM_WIDE).sum;
+    // Two entities the same but for their order in the list (their numbers in the level) are
+    // another level.
+    strcpy(second->name, "boulder");
+    second->SetPosition(first->GetPosition());
+    for (const WorldSumKind kind : {WORLD_SUM_WIDE, WORLD_SUM_MARKED}) {
+        SCOPED_TRACE(kind);
+        const uint64_t same = DigestWorld(kind).sum;
         second->flags |= ENTITY_COLLISION;
-        const uint64_t secondFlagged = DigestWorld(WORLD_SUM_WIDE).sum;
+        const uint64_t secondFlagged = DigestWorld(kind).sum;
         second->flags &= ~ENTITY_COLLISION;
         first->flags |= ENTITY_COLLISION;
-        EXPECT_NE(DigestWorld(WORLD_SUM_WIDE).sum, secondFlagged);
+        EXPECT_NE(DigestWorld(kind).sum, secondFlagged);
         first->flags &= ~ENTITY_COLLISION;
-        EXPECT_EQ(DigestWorld(WORLD_SUM_WIDE).sum, same);
+        EXPECT_EQ(DigestWorld(kind).sum, same);
     }
 }
 
@@ -100,43 +105,117 @@ TEST_F(WorldChecksumTest, TheTicksSumWithItsKeptPartsIsTheSumTakenAfresh)
         added.push_back(Place(i % 2 ? static_cast<Entity*>(NewAgent(ALIGN_ENEMY)) : NewEntity(ENTITY_STATIC), 4.0f * (float)(i + 1)));
         ASSERT_NE(TheScene.AddEntity(added.back()), nullptr);
     }
-    auto afresh = [] {
+    MeshJoint bone;
+    MatrixIdentity(&bone.worldMatrix);
+    bone.worldMatrix._41 = -3.0f;
+    // The wide sum keeps its parts on the thread that took them: one taken on another thread
+    // is taken whole. The marked sum keeps one total for the level: every entity marked, it is
+    // taken whole.
+    auto afresh = [&](WorldSumKind kind) {
         WorldDigest taken;
-        std::thread([&] { DigestWorld(&taken, WORLD_SUM_WIDE, false); }).join();
+        if (kind == WORLD_SUM_MARKED) {
+            std::vector<Entity*> listed;
+            TheScene.ListEntities(&listed);
+            for (Entity* e : listed) e->MarkForSum();
+            DigestWorld(&taken, kind, false);
+        } else {
+            std::thread([&] { DigestWorld(&taken, kind, false); }).join();
+        }
         return taken.sum;
     };
+    auto moveBy = [](Entity* e, const Vec3& by) { e->SetPosition(e->GetPosition() + by); };
     Entity* extra = nullptr;
     const struct {
         const char* what;
         std::function<void()> change;
     } table[] = {
         {"nothing", [] {}},
-        {"a flag", [&] { added[2]->flags |= ENTITY_COLLISION; }},
+        {"a flag", [&] { added[2]->flags ^= ENTITY_COLLISION; }},
         {"the selection, which is the hand's", [&] { added[2]->flags |= ENTITY_SELECTION; }},
-        {"the place, by a hair", [&] { added[3]->world._41 = std::nextafter(added[3]->world._41, 1e9f); }},
-        {"the height", [&] { added[0]->world._42 += 1.0f; }},
-        {"the depth", [&] { added[5]->world._43 -= 1.0f; }},
+        {"the place, by a hair", [&] {
+             const Vec3 at = added[3]->GetPosition();
+             added[3]->SetPosition(Vec3(std::nextafter(at.x, 1e9f), at.y, at.z));
+         }},
+        {"the height", [&] { moveBy(added[0], Vec3(0.0f, 1.0f, 0.0f)); }},
+        {"the depth", [&] { moveBy(added[5], Vec3(0.0f, 0.0f, -1.0f)); }},
+        {"the world matrix put whole", [&] {
+             Matrix turned = added[1]->world;
+             turned._43 += 0.5f;
+             added[1]->world = turned;
+         }},
         {"the hull", [&] { added[1]->health -= 1.0f; }},
+        {"the hull to nought", [&] { added[2]->health = 0.0f; }},
+        {"the hull to minus nought, another bit", [&] { added[2]->health = -0.0f; }},
         {"the shield", [&] { added[4]->shield += 1.0f; }},
+        {"a new number", [&] { added[4]->id = NextEntityId++; }},
         {"an entity gone from the middle", [&] { TheScene.RemoveEntity(added[3], REMOVE_EVERYWHERE); }},
         {"a new entity", [&] { ASSERT_NE(TheScene.AddEntity(extra = Place(NewEntity(ENTITY_STATIC), 40.0f)), nullptr); }},
         {"an entity back", [&] { ASSERT_NE(TheScene.AddEntity(added[3]), nullptr); }},
         {"two entities changed in one tick", [&] { added[0]->health += 2.0f; added[5]->flags ^= ENTITY_COLLISION; }},
+        {"hung on a parent's bone", [&] {
+             added[2]->attachBone = &bone;
+             added[2]->attachParent = added[0];
+         }},
+        {"its parent moved, the hanging entity with it", [&] { moveBy(added[0], Vec3(2.0f, 0.0f, 0.0f)); }},
+        {"let go", [&] {
+             added[2]->attachBone = nullptr;
+             added[2]->attachParent = nullptr;
+         }},
     };
-    WorldDigest kept;
-    DigestWorld(&kept, WORLD_SUM_WIDE, false);
-    ASSERT_EQ(kept.sum, afresh());
+    for (WorldSumKind kind : {WORLD_SUM_WIDE, WORLD_SUM_MARKED}) {
+        SCOPED_TRACE(kind);
+        WorldDigest kept;
+        DigestWorld(&kept, kind, false);
+        ASSERT_EQ(kept.sum, afresh(kind));
+        for (const auto& row : table) {
+            SCOPED_TRACE(row.what);
+            const uint64_t before = kept.sum;
+            row.change();
+            DigestWorld(&kept, kind, false);
+            EXPECT_EQ(kept.sum, afresh(kind));
+            // The number in the level keys an entity's part of the marked sum alone; the wide
+            // sum keys it by its place in the list.
+            const bool moves = strcmp(row.what, "nothing") != 0 && strcmp(row.what, "the selection, which is the hand's") != 0 &&
+                               (strcmp(row.what, "a new number") != 0 || kind == WORLD_SUM_MARKED);
+            EXPECT_EQ(kept.sum != before, moves);
+        }
+        if (extra) TheScene.RemoveEntity(extra, REMOVE_EVERYWHERE);
+        delete extra;
+        extra = nullptr;
+    }
+}
+
+// The fog's grids are summed with the entities' digests; they count their own changes, and the
+// sum reads them again only when the count moved: every change moves the check's sum, and what
+// changes nothing moves it not.
+TEST_F(WorldChecksumTest, EveryChangeOfTheFogMovesTheChecksSum)
+{
+    const WorldChangeScope staging;
+    FogGrids& fog = TheMinimap.fog;
+    fog.Allocate(16);
+    auto reveal = [&] { fog.Reveal(5, 5, 1, 1, 1.0f, Vec3(5.0f, 0.0f, 5.0f), 1.0f, Vec3()); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } table[] = {
+        {"cells seen", reveal, true},
+        {"the same cells seen again", reveal, false},
+        {"a unit's marker", [&] { fog.Mark(3, 3, FOG_MARK_UNIT); }, true},
+        {"the rig's marker over it", [&] { fog.Mark(3, 3, FOG_MARK_RIG); }, true},
+        {"a unit's marker where the rig's stands", [&] { fog.Mark(3, 3, FOG_MARK_UNIT); }, false},
+        {"a marker on the map's edge", [&] { fog.Mark(0, 3, FOG_MARK_RIG); }, false},
+        {"the grids made anew", [&] { fog.Allocate(16); }, true},
+    };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
-        const uint64_t before = kept.sum;
+        const WorldDigest before = DigestWorld(WORLD_SUM_MARKED);
         row.change();
-        DigestWorld(&kept, WORLD_SUM_WIDE, false);
-        EXPECT_EQ(kept.sum, afresh());
-        const bool moves = strcmp(row.what, "nothing") != 0 && strcmp(row.what, "the selection, which is the hand's") != 0;
-        EXPECT_EQ(kept.sum != before, moves);
+        const WorldDigest after = DigestWorld(WORLD_SUM_MARKED);
+        EXPECT_EQ(after.sum != before.sum, row.moves);
+        EXPECT_EQ(WorldGroupDifference(before.world, after), row.moves ? "the fog of war" : "");
     }
-    if (extra) TheScene.RemoveEntity(extra, REMOVE_EVERYWHERE);
-    delete extra;
+    fog.Free();
 }
 
 // What the player has, outside the entities: every tick's sum moves with it, in every way of
@@ -181,7 +260,7 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
         {"the player's patterns all given", [&] { game.agentTypes->SetPlayerTypesBit4(); }},
         {"the player's patterns all taken", [&] { game.agentTypes->ClearPlayerTypesBit4(); }},
     };
-    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE})
+    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED})
         for (const auto& row : table) {
             SCOPED_TRACE(std::string(row.what) + ", sum kind " + std::to_string(kind));
             WorldDigest before, after;

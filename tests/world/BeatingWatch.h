@@ -178,7 +178,7 @@ private:
             "order: job %s step %s state %d, mode %s, %s fight, target %s, ordered target %s; "
             "path %d points (at %d), goal (%.1f, %.1f) %.1f away, queue %d; bits moving %d stepping %d waiting %d, "
             "wait %.2f s, blocked %.2f s, route retry %.2f s, goal held %.2f s, stance %d",
-            agent->name, agent->id, at.x, at.z, lost, now, foe->name, foe->id,
+            agent->name, (unsigned)agent->id, at.x, at.z, lost, now, foe->name, (unsigned)foe->id,
             GroundDistanceToCells(at, foe), agent->GetAttackRange(), job ? job->name : "none",
             job && job->currentStep ? job->currentStep->name : "none", job ? job->stepState : -1,
             AIBrain::GetModeName(brain ? brain->mode : AI_MODE_NONE), brain && brain->ownFight ? "its own" : "an ordered",
