@@ -619,7 +619,14 @@ void ReplayDirector::SealBlock(bool end)
     if (!writer_) return;
     writer_->Append(WriteReplayBlock(block_, blockFirst_, end));
     blockFirst_ += block_.TickCount();
+    // The next block fills the same room: its ticks' sums and groups grow into no new memory.
+    std::vector<uint64_t> sums = std::move(block_.tickSums);
+    std::vector<uint8_t> groups = std::move(block_.tickGroups);
     block_ = Replay();
+    sums.clear();
+    groups.clear();
+    block_.tickSums = std::move(sums);
+    block_.tickGroups = std::move(groups);
 }
 
 uint8_t ReplayDirector::OutcomeNow(bool restarted) const
