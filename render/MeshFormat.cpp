@@ -36,14 +36,14 @@ constexpr size_t MIN_WEIGHT_TEXT = 8;   // "weight 0"
 float ReadFloat(Lexer& in)
 {
     float value = 0.0f;
-    in.ToFloat(in.NextValue(), &value);
+    in.ReadFloat(nullptr, &value);
     return value;
 }
 
 int ReadInt(Lexer& in)
 {
     int value = 0;
-    in.ToInt(in.NextValue(), &value);
+    in.ReadInt(nullptr, &value);
     return value;
 }
 
@@ -204,6 +204,10 @@ private:
 
     void Keyword(const char* token)
     {
+        // The records a file holds thousands of come first.
+        if (strcmp(token, "vert") == 0) return ReadVertex();
+        if (strcmp(token, "tri") == 0) return ReadTriangle();
+        if (strcmp(token, "weight") == 0) return ReadWeight();
         struct NameKeyword {
             const char* keyword;
             char (MeshMaterial::*field)[256];
@@ -272,12 +276,6 @@ private:
             mesh_->joints.assign(count, MeshJoint());
             jointCounter_ = 0;
             jointLine_ = in_.Line();
-        } else if (strcmp(token, "vert") == 0) {
-            ReadVertex();
-        } else if (strcmp(token, "tri") == 0) {
-            ReadTriangle();
-        } else if (strcmp(token, "weight") == 0) {
-            ReadWeight();
         } else if (strcmp(token, "joint") == 0) {
             if (jointCounter_ >= mesh_->JointCount())
                 return Fail("more \"joint\" records than the %d declared", mesh_->JointCount());
