@@ -17,44 +17,50 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The number of text[0, length) (a number as ScanNumber measures it) as the double nearest to
-// it, when that can be had without strtod: at most 19 digits whose value a double holds
-// exactly, scaled by a power of ten a double also holds exactly (up to 10^22). One
-// multiplication or division of two exact values is rounded once, to nearest, as strtod rounds:
-// the same bits. False for any other number, which strtod then reads.
-bool ExactDecimal(const char* text, size_t length, double* out)
+// Measures the number text starts with into *length exactly as ScanNumber(text, true,
+// exponents) does, in the same pass, and gives its value when that is the double nearest to it
+// without strtod: at most 19 digits whose value a double holds exactly, scaled by a power of ten
+// a double also holds exactly (up to 10^22). One multiplication or division of two exact values
+// is rounded once, to nearest, as strtod rounds: the same bits. False for no number and for any
+// other number, which strtod then reads.
+bool MeasureDecimal(const char* text, bool exponents, size_t* length, double* out)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = text;
-    const char* end = text + length;
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
     // More than 19 digits may overflow the mantissa: such a number is strtod's.
     uint64_t mantissa = 0;
     const char* whole = p;
-    for (; p < end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+    for (; IsDigit(*p); ++p) mantissa = mantissa * 10 + (uint64_t)(*p - '0');
     int digits = (int)(p - whole);
     int scale = 0;
-    if (p < end && *p == '.') {
+    if (*p == '.') {
         const char* fraction = ++p;
-        for (; p < end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+        for (; IsDigit(*p); ++p) mantissa = mantissa * 10 + (uint64_t)(*p - '0');
         scale = -(int)(p - fraction);
         digits -= scale;
     }
-    if (digits > 19) return false;
-    if (p < end) {  // the exponent ScanNumber let in
-        ++p;
+    *length = 0;
+    if (digits == 0) return false;
+    bool huge = false;
+    if (exponents && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
         bool below = false;
-        if (p < end && (*p == '+' || *p == '-')) below = *p++ == '-';
-        int exponent = 0;
-        for (; p < end; ++p) {
-            exponent = exponent * 10 + (*p - '0');
-            if (exponent > 1000) return false;
+        if (*q == '+' || *q == '-') below = *q++ == '-';
+        if (IsDigit(*q)) {
+            int exponent = 0;
+            for (; IsDigit(*q); ++q) {
+                if (exponent > 1000) huge = true;
+                else exponent = exponent * 10 + (*q - '0');
+            }
+            scale += below ? -exponent : exponent;
+            p = q;
         }
-        scale += below ? -exponent : exponent;
     }
-    if (mantissa > (uint64_t)1 << 53) return false;
+    *length = (size_t)(p - text);
+    if (digits > 19 || huge || mantissa > (uint64_t)1 << 53) return false;
     double value = (double)mantissa;
     if (mantissa != 0) {
         if (scale < -22 || scale > 22) return false;
@@ -281,10 +287,11 @@ NumberStatus Lexer::ToFloat(const char* token, float* value, float low, float hi
 {
     *value = low > 0.0f ? low : high < 0.0f ? high : 0.0f;
     if (!token || !*token) return NumberStatus::MISSING;
-    size_t length = ScanNumber(token, true, rules_.exponents);
-    if (length == 0 || (rules_.wholeNumbers && token[length])) return NumberStatus::NOT_A_NUMBER;
+    size_t length = 0;
     double number = 0.0;
-    if (!ExactDecimal(token, length, &number)) number = strtod(std::string(token, length).c_str(), nullptr);
+    const bool exact = MeasureDecimal(token, rules_.exponents, &length, &number);
+    if (length == 0 || (rules_.wholeNumbers && token[length])) return NumberStatus::NOT_A_NUMBER;
+    if (!exact) number = strtod(std::string(token, length).c_str(), nullptr);
     // A number no float can hold is no number: it would turn into infinity.
     if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) return NumberStatus::NOT_A_NUMBER;
     if (number < low) {
