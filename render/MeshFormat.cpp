@@ -13,6 +13,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -528,10 +530,42 @@ PackageSlot& AnimPackage()
     return slot;
 }
 
+// A skinned mesh is asked for once for every unit that wears it, each with a pose of its own:
+// its file is read once, and each further mesh of that name starts from a copy of what was
+// read, with geometry of its own as a fresh read gives it. What packages hold can only change
+// with the packages, so the copies go with them.
+struct ReadMesh {
+    std::vector<MeshMaterial> materials;
+    std::vector<MeshJoint> joints;
+};
+
+std::mutex ReadMeshesLock;
+
+std::map<std::string, ReadMesh>& ReadSkinnedMeshes()
+{
+    static std::map<std::string, ReadMesh> meshes;
+    return meshes;
+}
+
+void ForgetReadMeshes()
+{
+    std::lock_guard<std::mutex> hold(ReadMeshesLock);
+    ReadSkinnedMeshes().clear();
+}
+
+// The materials with geometry of their own.
+std::vector<MeshMaterial> OwnCopy(const std::vector<MeshMaterial>& materials)
+{
+    std::vector<MeshMaterial> copy = materials;
+    for (MeshMaterial& material : copy) material.geometry = std::make_shared<MeshGeometry>(*material.geometry);
+    return copy;
+}
+
 }  // namespace
 
 void SetMeshPackagePaths(const char* mainPath, const char* patchPath)
 {
+    ForgetReadMeshes();
     MeshPackage().Use(mainPath);
     MeshPatchPackage().Use(patchPath);
 }
@@ -543,6 +577,7 @@ void SetAnimPackagePath(const char* path)
 
 void CloseMeshPackages()
 {
+    ForgetReadMeshes();
     MeshPackage().Close();
     MeshPatchPackage().Close();
 }
@@ -569,10 +604,26 @@ bool ReadAnimEntry(const char* name, std::string* text)
 bool IndexedMesh::LoadMeshFile(const char* fileName)
 {
     ClearData();
+    const std::string key = fileName ? fileName : "";
+    {
+        std::lock_guard<std::mutex> hold(ReadMeshesLock);
+        auto read = ReadSkinnedMeshes().find(key);
+        if (read != ReadSkinnedMeshes().end()) {
+            materials = OwnCopy(read->second.materials);
+            joints = read->second.joints;
+            return true;
+        }
+    }
     std::string text;
     if (!ReadMeshEntry(fileName, &text)) {
-        Log("ERROR: trying to load mesh %s\n", fileName ? fileName : "");
+        Log("ERROR: trying to load mesh %s\n", key.c_str());
         return false;
     }
-    return ParseMesh(&text[0]);
+    if (!ParseMesh(&text[0])) return false;
+    // Kept as read, before building writes its tangents and bind pose into the mesh.
+    if (!joints.empty() && !materials.empty() && materials[0].WeightCount() > 0) {
+        std::lock_guard<std::mutex> hold(ReadMeshesLock);
+        ReadSkinnedMeshes()[key] = ReadMesh{OwnCopy(materials), joints};
+    }
+    return true;
 }
