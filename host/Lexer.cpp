@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,65 @@ namespace {
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Measures the number text starts with into *length exactly as ScanNumber(text, true,
+// exponents) does, in the same pass, and gives its value when that is the double nearest to it
+// without strtod: at most 19 digits whose value a double holds exactly, scaled by a power of ten
+// a double also holds exactly (up to 10^22). One multiplication or division of two exact values
+// is rounded once, to nearest, as strtod rounds: the same bits. False for no number and for any
+// other number, which strtod then reads.
+bool MeasureDecimal(const char* text, bool exponents, size_t* length, double* out)
+{
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // More than 19 digits may overflow the mantissa: such a number is strtod's.
+    uint64_t mantissa = 0;
+    const char* whole = p;
+    for (; IsDigit(*p); ++p) mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+    int digits = (int)(p - whole);
+    int scale = 0;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; IsDigit(*p); ++p) mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+        scale = -(int)(p - fraction);
+        digits -= scale;
+    }
+    *length = 0;
+    if (digits == 0) return false;
+    bool huge = false;
+    if (exponents && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        bool below = false;
+        if (*q == '+' || *q == '-') below = *q++ == '-';
+        if (IsDigit(*q)) {
+            int exponent = 0;
+            for (; IsDigit(*q); ++q) {
+                if (exponent > 1000) huge = true;
+                else exponent = exponent * 10 + (*q - '0');
+            }
+            scale += below ? -exponent : exponent;
+            p = q;
+        }
+    }
+    *length = (size_t)(p - text);
+    if (digits > 19 || huge || mantissa > (uint64_t)1 << 53) return false;
+    double value = (double)mantissa;
+    if (mantissa != 0) {
+        if (scale < -22 || scale > 22) return false;
+        value = scale < 0 ? value / powers[-scale] : value * powers[scale];
+    }
+    *out = negative ? -value : value;
+    return true;
+}
+
+// Blanks, tabs, line breaks, vertical tabs and form feeds.
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Warnings quote the token that was refused; a runaway token is cut.
@@ -67,11 +127,13 @@ Lexer::Lexer(const char* text, const LexerRules& rules, const char* name)
 
 bool Lexer::IsSeparator(char c) const
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return IsBlank(c);
 }
 
 bool Lexer::IsEndMarker(const std::string& token) const
 {
+    // Both markers start with an "e": the comparison is left to the few tokens that do.
+    if (token.empty() || (token[0] != 'e' && token[0] != 'E')) return false;
     return (rules_.endOfFile && StrICmp(token.c_str(), "END_OF_FILE") == 0) ||
            (rules_.eof && StrICmp(token.c_str(), "EOF") == 0);
 }
@@ -117,18 +179,20 @@ bool Lexer::Advance(State& state, std::string& out, int* tokenLine) const
             state.ended = true;
             return false;
         }
+        const bool opens = out.size() == 2 && out[0] == '/' && out[1] == '*';
+        const bool closes = out.size() == 2 && out[0] == '*' && out[1] == '/';
         if (rules_.blockComments) {
             if (state.inComment) {
-                if (out == "*/") state.inComment = false;
+                if (closes) state.inComment = false;
                 continue;
             }
-            if (out == "/*") {
+            if (opens) {
                 state.inComment = true;
                 continue;
             }
-            if (out == "*/" && !rules_.strayCommentEndIsToken) continue;
+            if (closes && !rules_.strayCommentEndIsToken) continue;
         }
-        if (rules_.lineComments && out.compare(0, 2, "//") == 0) {
+        if (rules_.lineComments && out.size() >= 2 && out[0] == '/' && out[1] == '/') {
             // The rest of the line, a quote in it included.
             while (state.pos < size_ && text_[state.pos] != '\n' && text_[state.pos] != '\r') ++state.pos;
             continue;
@@ -223,9 +287,11 @@ NumberStatus Lexer::ToFloat(const char* token, float* value, float low, float hi
 {
     *value = low > 0.0f ? low : high < 0.0f ? high : 0.0f;
     if (!token || !*token) return NumberStatus::MISSING;
-    size_t length = ScanNumber(token, true, rules_.exponents);
+    size_t length = 0;
+    double number = 0.0;
+    const bool exact = MeasureDecimal(token, rules_.exponents, &length, &number);
     if (length == 0 || (rules_.wholeNumbers && token[length])) return NumberStatus::NOT_A_NUMBER;
-    double number = strtod(std::string(token, length).c_str(), nullptr);
+    if (!exact) number = strtod(std::string(token, length).c_str(), nullptr);
     // A number no float can hold is no number: it would turn into infinity.
     if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) return NumberStatus::NOT_A_NUMBER;
     if (number < low) {
@@ -251,9 +317,34 @@ void Lexer::Report(const char* key, const char* token, NumberStatus status, cons
         Warn(tokenLine_, "%s value %s is out of range, %s is used", key, Quoted(token).c_str(), used.c_str());
 }
 
+bool Lexer::TakeNumberToken(char* buffer, size_t capacity)
+{
+    if (hasPeek_ || state_.ended || state_.inComment) return false;
+    const char* p = text_ + state_.pos;
+    const char* end = text_ + size_;
+    int line = state_.line;
+    for (; p < end && IsBlank(*p); ++p)
+        if (*p == '\n') ++line;
+    if (p >= end) return false;
+    if (!IsDigit(*p) && *p != '-' && *p != '+' && *p != '.') return false;
+    size_t length = 0;
+    for (; p < end && !IsBlank(*p); ++p) {
+        if (length + 1 >= capacity) return false;
+        buffer[length++] = *p;
+    }
+    buffer[length] = 0;
+    state_.pos = (size_t)(p - text_);
+    state_.line = line;
+    tokenLine_ = line;
+    return true;
+}
+
 bool Lexer::ReadInt(const char* key, int* value, int low, int high)
 {
-    const char* token = NextValue();
+    // Numbers are most of what some texts hold: one read as it stands in the text skips the
+    // token's copy and the checks that only other words need.
+    char number[64];
+    const char* token = TakeNumberToken(number, sizeof number) ? number : NextValue();
     NumberStatus status = ToInt(token, value, low, high);
     if (key && status != NumberStatus::OK) Report(key, token, status, std::to_string(*value));
     return status == NumberStatus::OK;
@@ -261,7 +352,8 @@ bool Lexer::ReadInt(const char* key, int* value, int low, int high)
 
 bool Lexer::ReadFloat(const char* key, float* value, float low, float high)
 {
-    const char* token = NextValue();
+    char number[64];
+    const char* token = TakeNumberToken(number, sizeof number) ? number : NextValue();
     NumberStatus status = ToFloat(token, value, low, high);
     if (key && status != NumberStatus::OK) {
         char used[32];

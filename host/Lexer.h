@@ -169,6 +169,11 @@ private:
     bool Advance(State& state, std::string& out, int* tokenLine) const;
     // Reads one raw token (quoted or not) into out; false at the end of the text.
     bool Scan(State& state, std::string& out, bool* quoted, int* tokenLine) const;
+    // The next token into buffer (zero-terminated) straight from the text, when it can only be
+    // a plain word: no peeked token waits, no comment is open, and it opens as a number does
+    // (a digit, a sign or a point: never a quote, a comment marker or an end marker) and is
+    // shorter than capacity. False, nothing read, otherwise: Next reads it.
+    bool TakeNumberToken(char* buffer, size_t capacity);
     bool IsSeparator(char c) const;
     bool IsEndMarker(const std::string& token) const;
     void Report(const char* key, const char* token, NumberStatus status, const std::string& range) const;

@@ -294,7 +294,8 @@ public:
 
     // ---- Loading and building
     // Reads the mesh file of that name from the mesh packages (see MeshFormat.h). False, with
-    // the mesh left empty, when the file is missing or refused.
+    // the mesh left empty, when the file is missing or refused. A skinned mesh's file is read
+    // once while the packages stay open: later loads copy what it gave (geometry included).
     bool LoadMeshFile(const char* fileName);
     // Reads a mesh file's text (left unchanged). A file that breaks the format, or leaves out a
     // vertex, triangle or weight it declares, is refused: logged with its line, mesh left empty,

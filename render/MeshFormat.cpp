@@ -13,6 +13,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -36,14 +38,14 @@ constexpr size_t MIN_WEIGHT_TEXT = 8;   // "weight 0"
 float ReadFloat(Lexer& in)
 {
     float value = 0.0f;
-    in.ToFloat(in.NextValue(), &value);
+    in.ReadFloat(nullptr, &value);
     return value;
 }
 
 int ReadInt(Lexer& in)
 {
     int value = 0;
-    in.ToInt(in.NextValue(), &value);
+    in.ReadInt(nullptr, &value);
     return value;
 }
 
@@ -204,6 +206,10 @@ private:
 
     void Keyword(const char* token)
     {
+        // The records a file holds thousands of come first.
+        if (strcmp(token, "vert") == 0) return ReadVertex();
+        if (strcmp(token, "tri") == 0) return ReadTriangle();
+        if (strcmp(token, "weight") == 0) return ReadWeight();
         struct NameKeyword {
             const char* keyword;
             char (MeshMaterial::*field)[256];
@@ -272,12 +278,6 @@ private:
             mesh_->joints.assign(count, MeshJoint());
             jointCounter_ = 0;
             jointLine_ = in_.Line();
-        } else if (strcmp(token, "vert") == 0) {
-            ReadVertex();
-        } else if (strcmp(token, "tri") == 0) {
-            ReadTriangle();
-        } else if (strcmp(token, "weight") == 0) {
-            ReadWeight();
         } else if (strcmp(token, "joint") == 0) {
             if (jointCounter_ >= mesh_->JointCount())
                 return Fail("more \"joint\" records than the %d declared", mesh_->JointCount());
@@ -530,10 +530,42 @@ PackageSlot& AnimPackage()
     return slot;
 }
 
+// A skinned mesh is asked for once for every unit that wears it, each with a pose of its own:
+// its file is read once, and each further mesh of that name starts from a copy of what was
+// read, with geometry of its own as a fresh read gives it. What packages hold can only change
+// with the packages, so the copies go with them.
+struct ReadMesh {
+    std::vector<MeshMaterial> materials;
+    std::vector<MeshJoint> joints;
+};
+
+std::mutex ReadMeshesLock;
+
+std::map<std::string, ReadMesh>& ReadSkinnedMeshes()
+{
+    static std::map<std::string, ReadMesh> meshes;
+    return meshes;
+}
+
+void ForgetReadMeshes()
+{
+    std::lock_guard<std::mutex> hold(ReadMeshesLock);
+    ReadSkinnedMeshes().clear();
+}
+
+// The materials with geometry of their own.
+std::vector<MeshMaterial> OwnCopy(const std::vector<MeshMaterial>& materials)
+{
+    std::vector<MeshMaterial> copy = materials;
+    for (MeshMaterial& material : copy) material.geometry = std::make_shared<MeshGeometry>(*material.geometry);
+    return copy;
+}
+
 }  // namespace
 
 void SetMeshPackagePaths(const char* mainPath, const char* patchPath)
 {
+    ForgetReadMeshes();
     MeshPackage().Use(mainPath);
     MeshPatchPackage().Use(patchPath);
 }
@@ -545,6 +577,7 @@ void SetAnimPackagePath(const char* path)
 
 void CloseMeshPackages()
 {
+    ForgetReadMeshes();
     MeshPackage().Close();
     MeshPatchPackage().Close();
 }
@@ -571,10 +604,26 @@ bool ReadAnimEntry(const char* name, std::string* text)
 bool IndexedMesh::LoadMeshFile(const char* fileName)
 {
     ClearData();
+    const std::string key = fileName ? fileName : "";
+    {
+        std::lock_guard<std::mutex> hold(ReadMeshesLock);
+        auto read = ReadSkinnedMeshes().find(key);
+        if (read != ReadSkinnedMeshes().end()) {
+            materials = OwnCopy(read->second.materials);
+            joints = read->second.joints;
+            return true;
+        }
+    }
     std::string text;
     if (!ReadMeshEntry(fileName, &text)) {
-        Log("ERROR: trying to load mesh %s\n", fileName ? fileName : "");
+        Log("ERROR: trying to load mesh %s\n", key.c_str());
         return false;
     }
-    return ParseMesh(&text[0]);
+    if (!ParseMesh(&text[0])) return false;
+    // Kept as read, before building writes its tangents and bind pose into the mesh.
+    if (!joints.empty() && !materials.empty() && materials[0].WeightCount() > 0) {
+        std::lock_guard<std::mutex> hold(ReadMeshesLock);
+        ReadSkinnedMeshes()[key] = ReadMesh{OwnCopy(materials), joints};
+    }
+    return true;
 }

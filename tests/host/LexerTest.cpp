@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,13 @@ TEST(Lexer, NumbersFollowTheFormatsNumberRule)
         {"model", MODEL_RULES, "-.5", INT_MIN, INT_MAX, NAN_, 0, OK, -0.5f},
         {"model", MODEL_RULES, "1e39", INT_MIN, INT_MAX, OK, 1, NAN_, 0.0f},
         {"model", MODEL_RULES, "99999999999999999999", INT_MIN, INT_MAX, OUT, INT_MAX, OK, 1e20f},
+        {"model", MODEL_RULES, "2.e3", INT_MIN, INT_MAX, OK, 2, OK, 2000.0f},
+        {"model", MODEL_RULES, "1e+", INT_MIN, INT_MAX, OK, 1, OK, 1.0f},
+        {"model", MODEL_RULES, "-e5", INT_MIN, INT_MAX, NAN_, 0, NAN_, 0.0f},
+        {"model", MODEL_RULES, "5e99999999999", INT_MIN, INT_MAX, OK, 5, NAN_, 0.0f},
+        {"model", MODEL_RULES, "5e-99999999999", INT_MIN, INT_MAX, OK, 5, OK, 0.0f},
+        {"config", CONFIG_RULES, "1.5e3", INT_MIN, INT_MAX, NAN_, 0, NAN_, 0.0f},
+        {"config", CONFIG_RULES, "-.", INT_MIN, INT_MAX, NAN_, 0, NAN_, 0.0f},
         {"particle", PARTICLE_RULES, "nan", INT_MIN, INT_MAX, NAN_, 0, NAN_, 0.0f},
         {"particle", PARTICLE_RULES, "inf", INT_MIN, INT_MAX, NAN_, 0, NAN_, 0.0f},
         {"particle", PARTICLE_RULES, "3e9", -100000, 100000, OK, 3, OUT, 100000.0f},
@@ -115,6 +126,66 @@ TEST(Lexer, NumbersFollowTheFormatsNumberRule)
     EXPECT_EQ(ScanNumber("-12.5e3x", false, false), 3u);
     EXPECT_EQ(ScanNumber("1e+", true, true), 1u);
     EXPECT_EQ(ScanNumber(".", true, true), 0u);
+}
+
+// Meshes and scripts hold their numbers in these forms; a float read must come out with the very
+// bits strtod gives, rounded to float, whichever way the lexer takes to it.
+TEST(Lexer, FloatsHaveTheBitsStrtodGives)
+{
+    std::vector<std::string> tokens = {"0.1", "-0", "-0.000", "9007199254740992", "9007199254740993",
+                                       "1e22", "1e23", "1.5e-22", "1.5e-23", "123456789012345678901",
+                                       "0.0000000000000000000000001", "00000000000000000000.5", "4.9e-324",
+                                       "3.4028234e38", "0.500000029802322387695312", "7.", ".25", "+8e+3"};
+    char text[64];
+    for (int i = 0; i < 20000; ++i) {
+        double x = (double)(i * 7919 % 20011) / 997.0 - 10.0 + i * 1e-7;
+        for (const char* format : {"%g", "%.9g", "%.17g", "%.6f", "%.3e"}) {
+            snprintf(text, sizeof text, format, x);
+            tokens.push_back(text);
+        }
+    }
+    // Halfway between two floats a double read one step off rounds to the other float.
+    for (int i = 1; i < 20000; ++i) {
+        float low = 0.37f + (float)i * 3e-5f;
+        double half = ((double)low + (double)nextafterf(low, 1.0f)) / 2.0;
+        for (double near : {half, nextafter(half, 0.0), nextafter(half, 1.0)}) {
+            snprintf(text, sizeof text, "%.16g", near);
+            tokens.push_back(text);
+        }
+    }
+    Lexer in("", MODEL_RULES);
+    for (const std::string& token : tokens) {
+        float read = -1.0f;
+        ASSERT_EQ(in.ToFloat(token.c_str(), &read), NumberStatus::OK) << token;
+        float expected = (float)strtod(token.c_str(), nullptr);
+        EXPECT_EQ(memcmp(&read, &expected, sizeof read), 0) << token << ": " << read << " for " << expected;
+    }
+}
+
+// Reading a value takes the token Next would give, in any place of a text: after a peek, a
+// comment, a quote, an end marker, a line break or the end.
+TEST(Lexer, ValuesReadAsNextReadsThem)
+{
+    const char* const texts[] = {"1 -2.5 /* 3 */ 4e1 \"5 6\" 7", "1\n\n2 END_OF_FILE 3", "  \t-.5\r\n+7x 8",
+                                 "1 /* 2 EOF */ 3", "9 */ 10", "12 *", "1.0 x"};
+    for (const char* text : texts) {
+        Lexer plain(text, MODEL_RULES), read(text, MODEL_RULES);
+        for (int i = 0; i < 6; ++i) {
+            if (i == 2) {
+                EXPECT_STREQ(plain.Peek() ? plain.Peek() : "", read.Peek() ? read.Peek() : "") << text;
+            }
+            float expected = 0.0f, value = 0.0f;
+            int whole = 0, expectedWhole = 0;
+            NumberStatus status = plain.ToFloat(plain.NextValue(), &expected);
+            EXPECT_EQ(read.ReadFloat(nullptr, &value), status == NumberStatus::OK) << text << " value " << i;
+            EXPECT_EQ(value, expected) << text << " value " << i;
+            EXPECT_EQ(read.Line(), plain.Line()) << text << " value " << i;
+            EXPECT_EQ(read.CutShort(), plain.CutShort()) << text << " value " << i;
+            plain.ToInt(plain.NextValue(), &expectedWhole);
+            read.ReadInt(nullptr, &whole);
+            EXPECT_EQ(whole, expectedWhole) << text << " value " << i;
+        }
+    }
 }
 
 TEST(Lexer, ValuesAreLoggedWithTheirKeyAndLine)

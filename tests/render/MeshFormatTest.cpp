@@ -385,6 +385,16 @@ TEST(MeshFormat, MeshesAndAnimationsComeFromTheirPackages)
     IndexedMesh mesh;
     EXPECT_TRUE(mesh.LoadMeshFile("data/mesh/units/small.txt"));
     EXPECT_EQ(mesh.JointCount(), 2);
+    // A skinned mesh read again is what the first read gave, with geometry of its own.
+    ASSERT_TRUE(mesh.BuildBuffers(nullptr, false));
+    IndexedMesh again;
+    ASSERT_TRUE(again.LoadMeshFile("data/mesh/units/small.txt"));
+    IndexedMesh fresh;
+    ASSERT_TRUE(Parse(fresh, SMALL_MESH));
+    EXPECT_EQ(WriteMeshText(again), WriteMeshText(fresh));
+    EXPECT_NE(again.materials[0].geometry, mesh.materials[0].geometry);
+    EXPECT_NE(mesh.joints[1].inverseBindMatrix._42, 0.0f) << "building poses the first mesh's joints";
+    EXPECT_EQ(again.joints[1].inverseBindMatrix._42, 0.0f) << "the copy is of the mesh as read";
     EXPECT_TRUE(mesh.LoadMeshFile("data\\mesh\\both.txt"));
     EXPECT_EQ(mesh.MaterialCount(), 2) << "the patch package comes first";
     for (const char* missing : {"data/mesh/hollow.txt", "data/mesh/nothing.txt"}) {
