@@ -13,6 +13,10 @@ constexpr size_t EXACT_FLOAT_CHARS = 24;
 // returns its length.
 int PrintExactFloat(char* out, float value);
 
+// The digits of a whole number ("%llu") and a terminating zero, written to `out` (21 long at
+// least); returns their count.
+int PrintWholeNumber(char* out, unsigned long long value);
+
 #include <cstdio>
 
 // `before`, the values printed so, a space apart, and `after`: a save's line of numbers
