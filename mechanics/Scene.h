@@ -86,11 +86,6 @@ enum SceneRemoveMode : int {
 constexpr uint32_t SCENE_HAS_WATER = 0x1;
 constexpr uint32_t SCENE_CAMERA_PLACED = 0x2;  // the scene file said where the camera stands
 
-// The numbers a save writes of the world's own state (places, turns, hulls, clocks) are
-// written whole: read back, they are the same bits, and a save of the loaded level writes
-// the same text again.
-#define SCENE_EXACT "%.9g"
-
 // What a saved level holds of the world beside its entities: its random sequences and its
 // clock as they stood at the save. Put back once the level is made (making it draws from the
 // sequences).

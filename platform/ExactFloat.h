@@ -16,9 +16,3 @@ int PrintExactFloat(char* out, float value);
 // The digits of a whole number ("%llu") and a terminating zero, written to `out` (21 long at
 // least); returns their count.
 int PrintWholeNumber(char* out, unsigned long long value);
-
-#include <cstdio>
-
-// `before`, the values printed so, a space apart, and `after`: a save's line of numbers
-// ("SetScale\t\t\t\t" 1 1 1 "\n") as fprintf with "%.9g" writes it.
-void WriteExactFloats(FILE* file, const char* before, const float* values, size_t count, const char* after);
