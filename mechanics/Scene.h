@@ -249,7 +249,12 @@ public:
     Entity* FindEntityById(int id, uint32_t segmentMask) const;
     // The first entity of the category whose name matches without regard to case.
     Entity* FindEntityByName(const char* name, int category, int flagMask) const;
+    // The first primitive whose name matches without regard to case, found by an index of
+    // their names: made again once the list has changed, or a primitive was renamed (which
+    // NoteRenamed is told of).
     Entity* FindPrimitive(const char* name) const;
+    // The entity's name has changed: a primitive's index learns its new one.
+    void NoteRenamed(const Entity* entity);
     // The nearest live entity to self's centre (box distance): team 3 searches the player's
     // segments, -1 segments 0..5, any other team segments 3..5. Cloaked agents, air agents
     // when excludeAir is set, placement previews and the dead are skipped; a positive flag
@@ -405,6 +410,7 @@ private:
     void RetireDead(Entity* entity);
     void RecountUnitControl();
     bool IsHeld(const Entity* entity) const;
+    void IndexPrimitives() const;
 
     Entity* markers_[MARKER_COUNT] = {};
     Cursor typed_;
@@ -423,6 +429,15 @@ private:
     };
     std::vector<CarriedPose> carried_;
     bool posesCarried_ = false;
+    // FindPrimitive's index: each name's first primitive, in the slot its name's hash (case
+    // aside) leads to or the first free one after it. At most half full.
+    static constexpr int PRIMITIVE_SLOTS = 512;
+    static_assert(PRIMITIVE_SLOTS >= 2 * PRIMITIVE_NODES && (PRIMITIVE_SLOTS & (PRIMITIVE_SLOTS - 1)) == 0,
+                  "a power of two, at least twice the primitives");
+    mutable Entity* primitiveSlots_[PRIMITIVE_SLOTS] = {};
+    // The primitives' Changes() the index was made at; none yet, or a primitive renamed since.
+    mutable unsigned primitivesIndexed_ = 0;
+    mutable bool primitivesIndexValid_ = false;
 };
 
 extern Scene TheScene;
