@@ -231,3 +231,30 @@ int PrintExactFloat(char* out, float value)
     *p = '\0';
     return (int)(p - out);
 }
+
+int PrintFixedFloat(char* out, float value, int decimals)
+{
+    if (decimals < 0 || decimals > 9 || !(value < 1e9f && value > -1e9f)) return -1;
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    char* p = out;
+    if (bits >> 31) *p++ = '-';
+    const uint32_t exponent = bits >> 23 & 0xff, fraction = bits & 0x7fffff;
+    // The value in units of the last decimal, rounded as printf rounds it.
+    uint64_t n = 0;
+    if (exponent || fraction) n = Scaled(exponent ? fraction | 0x800000u : fraction, exponent ? (int)exponent - 150 : -149, decimals);
+    uint64_t unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    p += PrintWholeNumber(p, n / unit);
+    if (decimals > 0) {
+        *p++ = '.';
+        uint64_t part = n % unit;
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = (char)('0' + part % 10);
+            part /= 10;
+        }
+        p += decimals;
+    }
+    *p = '\0';
+    return (int)(p - out);
+}

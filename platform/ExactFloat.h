@@ -16,3 +16,8 @@ int PrintExactFloat(char* out, float value);
 // The digits of a whole number ("%llu") and a terminating zero, written to `out` (21 long at
 // least); returns their count.
 int PrintWholeNumber(char* out, unsigned long long value);
+
+// "%.*f" of the float, `decimals` (0 to 9) after the point, written with a terminating zero to
+// `out` (EXACT_FLOAT_CHARS long at least) for a float nearer zero than a billion; returns its
+// length. -1, nothing written, for any other (printf's to print).
+int PrintFixedFloat(char* out, float value, int decimals);

@@ -16,11 +16,6 @@ SceneText& SceneText::LongText(const char* text, size_t length)
     return *this;
 }
 
-SceneText& SceneText::Fixed(double value, int decimals)
-{
-    return Printf("%.*f", decimals, value);
-}
-
 SceneText& SceneText::Printf(const char* format, ...)
 {
     va_list args;
@@ -44,5 +39,6 @@ SceneText& SceneText::Printf(const char* format, ...)
 void SceneText::Flush()
 {
     if (used_ > 0 && file_) fwrite(buffer_, 1, used_, file_);
+    if (used_ > 0 && text_) text_->append(buffer_, used_);
     used_ = 0;
 }

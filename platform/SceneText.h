@@ -6,17 +6,20 @@
 // as "%.9g" of the float (PrintExactFloat), Fixed as "%.Nf", Printf as printf itself.
 //
 // What else writes to the same file while one is open must come after Flush (or after the
-// SceneText is gone), or the lines come out of order. A null file takes nothing.
+// SceneText is gone), or the lines come out of order. A null file takes nothing. Made over a
+// string, it appends its text to that string.
 #include "platform/ExactFloat.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 class SceneText {
 public:
     explicit SceneText(FILE* file) : file_(file) {}
+    explicit SceneText(std::string* text) : text_(text) {}
     ~SceneText() { Flush(); }
     SceneText(const SceneText&) = delete;
     SceneText& operator=(const SceneText&) = delete;
@@ -43,6 +46,16 @@ public:
     // The numbers a save writes of the world's own state (places, turns, hulls, clocks) are
     // written whole: read back, they are the same bits, and a save of the loaded level writes
     // the same text again.
+    // "%x".
+    SceneText& Hex(unsigned value)
+    {
+        char* at = Room(8);
+        int digits = 1;
+        while (digits < 8 && value >> (4 * digits)) ++digits;
+        for (int i = digits - 1; i >= 0; --i, value >>= 4) at[i] = "0123456789abcdef"[value & 0xf];
+        used_ += (size_t)digits;
+        return *this;
+    }
     SceneText& Exact(float value)
     {
         // Most of a save's clocks are at rest.
@@ -62,8 +75,16 @@ public:
         }
         return Text(after);
     }
-    // "%.*f": the few lines that keep a fixed number of decimals.
-    SceneText& Fixed(double value, int decimals);
+    // "%.*f" of the float: the few lines that keep a fixed number of decimals.
+    SceneText& Fixed(float value, int decimals)
+    {
+        const int length = PrintFixedFloat(Room(EXACT_FLOAT_CHARS), value, decimals);
+        if (length < 0) return Printf("%.*f", decimals, (double)value);
+        used_ += (size_t)length;
+        return *this;
+    }
+    // A double's decimals are printf's (Printf): its text is not the float's.
+    SceneText& Fixed(double value, int decimals) = delete;
     SceneText& Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // What is gathered, handed to the file.
     void Flush();
@@ -89,7 +110,8 @@ private:
         return buffer_ + used_;
     }
 
-    FILE* file_;
+    FILE* file_ = nullptr;
+    std::string* text_ = nullptr;
     size_t used_ = 0;
     char buffer_[SIZE];
 };

@@ -123,10 +123,18 @@ TEST(ExactFloat, ASceneTextWritesWhatPrintfWrites)
          [](FILE* f) { for (long long v : {0ll, 7ll, -7ll, 10ll, 99ll, 100ll, 1000000000ll}) fprintf(f, "%lld ", v); }},
         {"the ends of their range", [](SceneText& out) { out.Int(INT32_MIN).Int(INT32_MAX).Int(INT64_MIN).Int(INT64_MAX); },
          [](FILE* f) { fprintf(f, "%d%d%lld%lld", INT32_MIN, INT32_MAX, (long long)INT64_MIN, (long long)INT64_MAX); }},
+        {"hexadecimal words", [](SceneText& out) { for (unsigned v : {0u, 9u, 0xau, 0x80u, 0xdeadbeefu, 0xffffffffu}) out.Hex(v).Char(' '); },
+         [](FILE* f) { for (unsigned v : {0u, 9u, 0xau, 0x80u, 0xdeadbeefu, 0xffffffffu}) fprintf(f, "%x ", v); }},
         {"a line of floats", [&](SceneText& out) { out.Exacts("SetScale\t", values, 3, "\n"); },
          [](FILE* f) { fprintf(f, "SetScale\t%.9g %.9g %.9g\n", 1.0f, 0.1f, -2.5f); }},
-        {"fixed decimals", [](SceneText& out) { out.Fixed(0.125f, 2).Char(' ').Fixed(2.0f / 3.0f, 4); },
-         [](FILE* f) { fprintf(f, "%.2f %.4f", 0.125f, 2.0f / 3.0f); }},
+        {"fixed decimals, rounded as printf rounds them", [](SceneText& out) {
+             const float inf = std::numeric_limits<float>::infinity();
+             out.Fixed(0.125f, 2).Char(' ').Fixed(2.0f / 3.0f, 4).Char(' ').Fixed(-0.001f, 2).Char(' ').Fixed(2.5f, 0);
+             out.Char(' ').Fixed(1e-30f, 3).Char(' ').Fixed(3e9f, 1).Char(' ').Fixed(-inf, 2);
+         }, [](FILE* f) {
+             fprintf(f, "%.2f %.4f %.2f %.0f %.3f %.1f %.2f", 0.125f, 2.0f / 3.0f, -0.001f, 2.5f, 1e-30f, 3e9f,
+                     -(double)std::numeric_limits<float>::infinity());
+         }},
         {"printf's own", [](SceneText& out) { out.Printf("%s|%5d|%-3s|", "a", 3, "b"); },
          [](FILE* f) { fprintf(f, "%s|%5d|%-3s|", "a", 3, "b"); }},
         {"more than its buffer holds, in order", [&](SceneText& out) {
@@ -134,10 +142,18 @@ TEST(ExactFloat, ASceneTextWritesWhatPrintfWrites)
          }, [&](FILE* f) { fprintf(f, "1%s2%s3", longer.c_str(), longer.c_str()); }},
     };
     for (const auto& row : table) {
-        const std::string ours = written([&](FILE* file) {
-            SceneText out(file);
+        const std::string printed = written(row.printed);
+        EXPECT_EQ(written([&](FILE* file) {
+                      SceneText out(file);
+                      row.ours(out);
+                  }),
+                  printed)
+            << row.what;
+        std::string gathered = "before ";
+        {
+            SceneText out(&gathered);
             row.ours(out);
-        });
-        EXPECT_EQ(ours, written(row.printed)) << row.what;
+        }
+        EXPECT_EQ(gathered, "before " + printed) << row.what << ", gathered in a string";
     }
 }
