@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 #include <vector>
 
@@ -373,8 +373,21 @@ public:
     // A saved level's entities by their save numbers, and their states read (PutBackOnceSettled).
     std::vector<EntityRef> savedEntities;
     std::vector<std::pair<EntityRef, std::function<void(Entity*)>>> savedStates;
-    // The numbers the save being written has given (SaveNumberOf).
-    std::unordered_map<const Entity*, int> saveNumbers;
+    // The numbers the save being written has given (SaveNumberOf), found by the entity's
+    // address in a table open addressed and kept from one save to the next: numbering a level
+    // that has been saved before allocates nothing.
+    class SaveNumbers {
+    public:
+        void clear();
+        // The entity's number; the next one when it has none yet.
+        int NumberOf(const Entity* entity);
+
+    private:
+        int Home(const Entity* entity) const;
+        std::vector<std::pair<const Entity*, int>> slots_;  // a power of two, at most half full
+        int count_ = 0;
+    };
+    SaveNumbers saveNumbers;
     // The heightmap's vertical scale a level file asks for ("HeigthmapScale f": 1 / f).
     float heightmapScale = 1.0f;
     // The first frame of a level: entities are not updated yet (they settle first); set by the

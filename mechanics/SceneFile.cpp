@@ -338,12 +338,38 @@ bool Scene::WriteSceneFile(const char* path)
 
 int Scene::SaveNumberOf(const Entity* entity)
 {
-    if (!entity) return -1;
-    const auto found = saveNumbers.find(entity);
-    if (found != saveNumbers.end()) return found->second;
-    const int number = (int)saveNumbers.size();
-    saveNumbers.emplace(entity, number);
-    return number;
+    return entity ? saveNumbers.NumberOf(entity) : -1;
+}
+
+void Scene::SaveNumbers::clear()
+{
+    if (count_ > 0) std::fill(slots_.begin(), slots_.end(), std::pair<const Entity*, int>(nullptr, 0));
+    count_ = 0;
+}
+
+int Scene::SaveNumbers::Home(const Entity* entity) const
+{
+    return (int)(((uint64_t)(uintptr_t)entity * 0x9E3779B97F4A7C15ull) >> 32) & ((int)slots_.size() - 1);
+}
+
+int Scene::SaveNumbers::NumberOf(const Entity* entity)
+{
+    if (2 * (count_ + 1) > (int)slots_.size()) {
+        // Twice the room, every number where its entity now leads.
+        std::vector<std::pair<const Entity*, int>> old(slots_.size() < 128 ? 256 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const auto& slot : old)
+            if (slot.first) {
+                int i = Home(slot.first);
+                while (slots_[(size_t)i].first) i = (i + 1) & ((int)slots_.size() - 1);
+                slots_[(size_t)i] = slot;
+            }
+    }
+    int i = Home(entity);
+    for (; slots_[(size_t)i].first; i = (i + 1) & ((int)slots_.size() - 1))
+        if (slots_[(size_t)i].first == entity) return slots_[(size_t)i].second;
+    slots_[(size_t)i] = {entity, count_};
+    return count_++;
 }
 
 void Scene::NameSaveNumber(int number, Entity* entity)
