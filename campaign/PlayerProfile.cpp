@@ -13,6 +13,7 @@
 #include "platform/ConfigFile.h"
 #include "platform/Files.h"
 #include "platform/GameSeam.h"
+#include "platform/SceneText.h"
 #include "platform/StringTable.h"
 #include "platform/UserFolders.h"
 #include "world/Agent.h"
@@ -410,19 +411,19 @@ void PlayerProfile::AddFuel(float amount)
 namespace {
 
 // The item's own lines after the line that names it.
-void WriteItemLines(FILE* file, const Item* item)
+void WriteItemLines(SceneText& out, const Item* item)
 {
     // Flag words go out signed, as the reader takes them back whole.
-    fprintf(file, "item_upgradeFlags\t%d\n", (int)item->upgradeFlags);
-    fprintf(file, "item_specialFlags\t%d\n", (int)item->specialFlags);
-    if (item->patternName[0]) fprintf(file, "item_pattern\t%s\n", item->patternName);
-    fprintf(file, "item_upgradeDamage\t%.4f\n", item->bonus[ITEM_BONUS_DAMAGE]);
-    fprintf(file, "item_upgradeSpeed\t%.4f\n", item->bonus[ITEM_BONUS_SPEED]);
-    fprintf(file, "item_upgradeHull\t%.4f\n", item->bonus[ITEM_BONUS_HULL]);
-    fprintf(file, "item_upgradeHealth\t%.4f\n", item->bonus[ITEM_BONUS_HEALTH]);
-    fprintf(file, "item_upgradeRateOfFire\t%.4f\n", item->bonus[ITEM_BONUS_RATE_OF_FIRE]);
-    fprintf(file, "item_upgradeShieldRecharge\t%.4f\n", item->bonus[ITEM_BONUS_SHIELDS]);
-    fprintf(file, "item_stackCount\t%d\n", item->stackCount);
+    out.Text("item_upgradeFlags\t").Int((int)item->upgradeFlags).Char('\n');
+    out.Text("item_specialFlags\t").Int((int)item->specialFlags).Char('\n');
+    if (item->patternName[0]) out.Text("item_pattern\t").Text(item->patternName).Char('\n');
+    out.Text("item_upgradeDamage\t").Fixed(item->bonus[ITEM_BONUS_DAMAGE], 4).Char('\n');
+    out.Text("item_upgradeSpeed\t").Fixed(item->bonus[ITEM_BONUS_SPEED], 4).Char('\n');
+    out.Text("item_upgradeHull\t").Fixed(item->bonus[ITEM_BONUS_HULL], 4).Char('\n');
+    out.Text("item_upgradeHealth\t").Fixed(item->bonus[ITEM_BONUS_HEALTH], 4).Char('\n');
+    out.Text("item_upgradeRateOfFire\t").Fixed(item->bonus[ITEM_BONUS_RATE_OF_FIRE], 4).Char('\n');
+    out.Text("item_upgradeShieldRecharge\t").Fixed(item->bonus[ITEM_BONUS_SHIELDS], 4).Char('\n');
+    out.Text("item_stackCount\t").Int(item->stackCount).Char('\n');
 }
 
 // A profile without a chassis (a rigs script that lacks it) is written with the new player's,
@@ -440,80 +441,80 @@ const Item* AttachedItem(const Agent* rig, const char* slot)
     return held && (held->flags & ENTITY_ITEM) ? static_cast<const Item*>(held) : nullptr;
 }
 
-// Writes the whole file; false when anything could not be written.
-bool WriteProfile(FILE* file, PlayerProfile& p, bool inGame)
+// The whole file's text.
+void WriteProfile(SceneText& out, PlayerProfile& p, bool inGame)
 {
-    fprintf(file, "name\t\t%s\n", p.name);
-    fprintf(file, "experience\t%d\n", p.experience);
-    fprintf(file, "achievements\t%d\n", (int)p.achievements);
-    fprintf(file, "backstoryCount\t%d\n", p.backstoryCount);
-    fprintf(file, "credits\t\t%d\n", p.credits);
-    fprintf(file, "chassis\t\t%s\n", ChassisName(p.chassis));
-    fprintf(file, "pilot\t\t%s\n", p.pilot ? p.pilot->name : "default");
-    if (p.rigPaint[0] && strcmp(p.rigPaint, "none") != 0) fprintf(file, "rigPaint\t%s\n", p.rigPaint);
-    fprintf(file, "skills\t%d %d %d %d %d %d\n", p.skills[0], p.skills[1], p.skills[2], p.skills[3], p.skills[4],
-            p.skills[5]);
-    if (p.skillPoints > 0) fprintf(file, "activeskillpoints\t%d\n", p.skillPoints);
+    out.Text("name\t\t").Text(p.name).Char('\n');
+    out.Text("experience\t").Int(p.experience).Char('\n');
+    out.Text("achievements\t").Int((int)p.achievements).Char('\n');
+    out.Text("backstoryCount\t").Int(p.backstoryCount).Char('\n');
+    out.Text("credits\t\t").Int(p.credits).Char('\n');
+    out.Text("chassis\t\t").Text(ChassisName(p.chassis)).Char('\n');
+    out.Text("pilot\t\t").Text(p.pilot ? p.pilot->name : "default").Char('\n');
+    if (p.rigPaint[0] && strcmp(p.rigPaint, "none") != 0) out.Text("rigPaint\t").Text(p.rigPaint).Char('\n');
+    out.Text("skills\t").Int(p.skills[0]);
+    for (int i = 1; i < 6; ++i) out.Char(' ').Int(p.skills[i]);
+    out.Char('\n');
+    if (p.skillPoints > 0) out.Text("activeskillpoints\t").Int(p.skillPoints).Char('\n');
     // A new profile's seed is its own until a galaxy is built from it.
     int seed = p.galaxySeed;
     if (seed < 0 && TheScreenHooks && TheScreenHooks->GalaxySeed() >= 0) seed = TheScreenHooks->GalaxySeed();
-    fprintf(file, "galaxyseed\t%d\n", seed);
-    if (p.acceptedMissionId >= 0) fprintf(file, "acceptedMission\t%d\n", p.acceptedMissionId);
+    out.Text("galaxyseed\t").Int(seed).Char('\n');
+    if (p.acceptedMissionId >= 0) out.Text("acceptedMission\t").Int(p.acceptedMissionId).Char('\n');
     if (inGame) {
         int mission = TheScreenHooks ? TheScreenHooks->SelectedMissionId() : -1;
-        fprintf(file, "currentMission\t%d\n", mission);
-        for (int i = 0; i < PROFILE_STATISTICS; ++i)
-            fprintf(file, "%s\t%d\n", PROFILE_STATISTIC_KEYS[i], p.statistics[i]);
-        fprintf(file, "totalOre\t%.1f\n", p.oreGained);
-        fprintf(file, "totalFuel\t%.1f\n", p.fuelGained);
+        out.Text("currentMission\t").Int(mission).Char('\n');
+        for (int i = 0; i < PROFILE_STATISTICS; ++i) out.Text(PROFILE_STATISTIC_KEYS[i]).Char('\t').Int(p.statistics[i]).Char('\n');
+        out.Text("totalOre\t").Fixed(p.oreGained, 1).Char('\n');
+        out.Text("totalFuel\t").Fixed(p.fuelGained, 1).Char('\n');
         // A save in play keeps the game's clock, so the loaded mission goes on from it.
         const bool playing = TheGame && TheGame->state == GAME_STATE_PLAYING;
-        fprintf(file, "elapsedGameTime\t%.2f\n", playing ? MissionTime : p.missionTime);
-        fprintf(file, "resources\t\t%.0f\t%.0f\t%d\t%d\n", p.ore, p.fuel, p.unitsInUse, p.unitControl);
+        out.Text("elapsedGameTime\t").Fixed(playing ? MissionTime : p.missionTime, 2).Char('\n');
+        out.Text("resources\t\t").Fixed(p.ore, 0).Char('\t').Fixed(p.fuel, 0).Char('\t').Int(p.unitsInUse).Char('\t');
+        out.Int(p.unitControl).Char('\n');
         // The rig's hull and timers as it stands in the level; between levels (a mission being
         // started from a save) the ones the profile holds for the rig to take up.
         const Agent* inPlay = playing ? p.rig : nullptr;
-        fprintf(file, "health\t%.2f\n", inPlay ? inPlay->health : p.savedHealth);
-        fprintf(file, "shields\t%.2f\n", inPlay ? inPlay->shield : p.savedShields);
-        fprintf(file, "freezeTime\t%.2f\n", inPlay ? inPlay->freezeTime : p.freezeTime);
-        fprintf(file, "cooldownTime\t%.2f\n", p.cooldownTime);
-        fprintf(file, "cloakedTime\t%.2f\n", inPlay ? inPlay->cloakTime : p.cloakedTime);
+        out.Text("health\t").Fixed(inPlay ? inPlay->health : p.savedHealth, 2).Char('\n');
+        out.Text("shields\t").Fixed(inPlay ? inPlay->shield : p.savedShields, 2).Char('\n');
+        out.Text("freezeTime\t").Fixed(inPlay ? inPlay->freezeTime : p.freezeTime, 2).Char('\n');
+        out.Text("cooldownTime\t").Fixed(p.cooldownTime, 2).Char('\n');
+        out.Text("cloakedTime\t").Fixed(inPlay ? inPlay->cloakTime : p.cloakedTime, 2).Char('\n');
     }
-    fprintf(file, "MissionBlocks\t%d", 4);
-    for (uint32_t word : p.completedMissions) fprintf(file, " %x", (unsigned)word);
-    fprintf(file, "\n");
+    out.Text("MissionBlocks\t4");
+    for (uint32_t word : p.completedMissions) out.Char(' ').Hex(word);
+    out.Char('\n');
     if (TheGame && TheGame->agentTypes)
         for (auto* node = TheGame->agentTypes->types.head; node; node = node->next) {
             const AgentType* type = node->value;
-            if (type && type->buyCost > 0 && (type->flags & AGENT_TYPE_OWNED)) fprintf(file, "unit\t\t%s\n", type->name);
+            if (type && type->buyCost > 0 && (type->flags & AGENT_TYPE_OWNED)) out.Text("unit\t\t").Text(type->name).Char('\n');
         }
     if (TheGame && TheGame->buildItems)
         for (auto* node = TheGame->buildItems->items.head; node; node = node->next) {
             const BuildItem* item = node->value;
-            if (item && item->buyCost > 0 && (item->flags & BUILD_MARKED)) fprintf(file, "building\t%s\n", item->name);
+            if (item && item->buyCost > 0 && (item->flags & BUILD_MARKED)) out.Text("building\t").Text(item->name).Char('\n');
         }
     for (int i = 0; i < Bag::SLOT_COUNT; ++i) {
         const Item* item = PlayerBag->slots[i].item;
         if (!item) continue;
-        fprintf(file, "item\t\t%s\t%d\n", item->name, i);
-        WriteItemLines(file, item);
+        out.Text("item\t\t").Text(item->name).Char('\t').Int(i).Char('\n');
+        WriteItemLines(out, item);
     }
     if (const Item* left = AttachedItem(p.rig, "leftweapon")) {
-        fprintf(file, "attachleft\t%s\n", left->name);
-        WriteItemLines(file, left);
+        out.Text("attachleft\t").Text(left->name).Char('\n');
+        WriteItemLines(out, left);
     }
     if (const Item* right = AttachedItem(p.rig, "rightweapon")) {
-        fprintf(file, "attachright\t%s\n", right->name);
-        WriteItemLines(file, right);
+        out.Text("attachright\t").Text(right->name).Char('\n');
+        WriteItemLines(out, right);
     }
     // The module slots the character screen offers.
     for (int slot = 0; p.rig && slot < 3; ++slot)
         if (const Item* module = p.rig->GetEquippedItem(slot)) {
-            fprintf(file, "upgrade\t\t%s %d\n", module->name, slot);
-            WriteItemLines(file, module);
+            out.Text("upgrade\t\t").Text(module->name).Char(' ').Int(slot).Char('\n');
+            WriteItemLines(out, module);
         }
-    fprintf(file, "\nEND_OF_FILE\n\n");
-    return ferror(file) == 0;
+    out.Text("\nEND_OF_FILE\n\n");
 }
 
 }  // namespace
@@ -522,16 +523,9 @@ std::string PlayerProfile::Text(bool inGame)
 {
     // Written in memory: the replay's checks take it often, and nothing of it needs the disk.
     std::string text;
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    if (!file) {
-        Log("ERROR: no room to write the profile %s\n", name);
-        return text;
-    }
-    const bool written = WriteProfile(file, *this, inGame);
-    if (fclose(file) == 0 && written && buffer) text.assign(buffer, size);
-    free(buffer);
+    SceneText out(&text);
+    WriteProfile(out, *this, inGame);
+    out.Flush();
     return text;
 }
 
@@ -552,7 +546,11 @@ bool PlayerProfile::Save(const char* path, bool inGame)
         return false;
     }
     Log("Opened profile %s\n", path);
-    bool written = WriteProfile(file, *this, inGame);
+    {
+        SceneText out(file);
+        WriteProfile(out, *this, inGame);
+    }
+    bool written = !ferror(file);
     written = SyncFile(file) && written;
     written = fclose(file) == 0 && written;
     if (!written || rename(temporary.c_str(), path) != 0) {

@@ -24,6 +24,7 @@ class Agent;
 class AgentTypeRegistry;
 class FloatingTextList;
 class MessageBar;
+class SceneText;
 class BuildItemList;
 class Item;
 class ItemList;
@@ -133,6 +134,7 @@ public:
     void ClearControlGroups();
     // The entity's control-group line of a scene file; nothing for an entity in no group.
     void WriteControlGroups(Entity* entity, FILE* file);
+    void WriteControlGroups(Entity* entity, SceneText& out);
     // The group numbers of such a line: the entity joins each group 0..9 once (other numbers
     // and full groups are passed over).
     void ReadControlGroups(Entity* entity, const int* numbers, int count);

@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 #include <vector>
 
@@ -85,11 +85,6 @@ enum SceneRemoveMode : int {
 // Scene::sceneFlags
 constexpr uint32_t SCENE_HAS_WATER = 0x1;
 constexpr uint32_t SCENE_CAMERA_PLACED = 0x2;  // the scene file said where the camera stands
-
-// The numbers a save writes of the world's own state (places, turns, hulls, clocks) are
-// written whole: read back, they are the same bits, and a save of the loaded level writes
-// the same text again.
-#define SCENE_EXACT "%.9g"
 
 // What a saved level holds of the world beside its entities: its random sequences and its
 // clock as they stood at the save. Put back once the level is made (making it draws from the
@@ -254,7 +249,12 @@ public:
     Entity* FindEntityById(int id, uint32_t segmentMask) const;
     // The first entity of the category whose name matches without regard to case.
     Entity* FindEntityByName(const char* name, int category, int flagMask) const;
+    // The first primitive whose name matches without regard to case, found by an index of
+    // their names: made again once the list has changed, or a primitive was renamed (which
+    // NoteRenamed is told of).
     Entity* FindPrimitive(const char* name) const;
+    // The entity's name has changed: a primitive's index learns its new one.
+    void NoteRenamed(const Entity* entity);
     // The nearest live entity to self's centre (box distance): team 3 searches the player's
     // segments, -1 segments 0..5, any other team segments 3..5. Cloaked agents, air agents
     // when excludeAir is set, placement previews and the dead are skipped; a positive flag
@@ -373,8 +373,21 @@ public:
     // A saved level's entities by their save numbers, and their states read (PutBackOnceSettled).
     std::vector<EntityRef> savedEntities;
     std::vector<std::pair<EntityRef, std::function<void(Entity*)>>> savedStates;
-    // The numbers the save being written has given (SaveNumberOf).
-    std::unordered_map<const Entity*, int> saveNumbers;
+    // The numbers the save being written has given (SaveNumberOf), found by the entity's
+    // address in a table open addressed and kept from one save to the next: numbering a level
+    // that has been saved before allocates nothing.
+    class SaveNumbers {
+    public:
+        void clear();
+        // The entity's number; the next one when it has none yet.
+        int NumberOf(const Entity* entity);
+
+    private:
+        int Home(const Entity* entity) const;
+        std::vector<std::pair<const Entity*, int>> slots_;  // a power of two, at most half full
+        int count_ = 0;
+    };
+    SaveNumbers saveNumbers;
     // The heightmap's vertical scale a level file asks for ("HeigthmapScale f": 1 / f).
     float heightmapScale = 1.0f;
     // The first frame of a level: entities are not updated yet (they settle first); set by the
@@ -410,6 +423,7 @@ private:
     void RetireDead(Entity* entity);
     void RecountUnitControl();
     bool IsHeld(const Entity* entity) const;
+    void IndexPrimitives() const;
 
     Entity* markers_[MARKER_COUNT] = {};
     Cursor typed_;
@@ -428,6 +442,15 @@ private:
     };
     std::vector<CarriedPose> carried_;
     bool posesCarried_ = false;
+    // FindPrimitive's index: each name's first primitive, in the slot its name's hash (case
+    // aside) leads to or the first free one after it. At most half full.
+    static constexpr int PRIMITIVE_SLOTS = 512;
+    static_assert(PRIMITIVE_SLOTS >= 2 * PRIMITIVE_NODES && (PRIMITIVE_SLOTS & (PRIMITIVE_SLOTS - 1)) == 0,
+                  "a power of two, at least twice the primitives");
+    mutable Entity* primitiveSlots_[PRIMITIVE_SLOTS] = {};
+    // The primitives' Changes() the index was made at; none yet, or a primitive renamed since.
+    mutable unsigned primitivesIndexed_ = 0;
+    mutable bool primitivesIndexValid_ = false;
 };
 
 extern Scene TheScene;

@@ -17,6 +17,7 @@
 #include "platform/ExactFloat.h"
 #include "platform/Files.h"
 #include "platform/RandomUtil.h"
+#include "platform/SceneText.h"
 #include "platform/UserFolders.h"
 #include "terrain/Minimap.h"
 #include "terrain/ScanPulses.h"
@@ -32,6 +33,9 @@
 #include "world/RaidManager.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,14 +77,17 @@ void WriteCamera(FILE* file)
 void WriteRig(FILE* file, Agent* rig, bool withView)
 {
     if (rig) {
-        Vec3 position = rig->GetPosition();
-        fprintf(file, "PlayerStart\t\t\t" SCENE_EXACT " " SCENE_EXACT " " SCENE_EXACT "\n", position.x, position.y,
-                position.z);
-        if (rig->yaw != 0.0f) fprintf(file, "SetRotate\t\t\t\t\t" SCENE_EXACT "\n", rig->yaw);
-        // Where it was turning to: without it the loaded rig turns to face north.
-        if (rig->targetYaw != rig->yaw) fprintf(file, "TurningTo\t\t\t\t" SCENE_EXACT "\n", rig->targetYaw);
-        fprintf(file, "RigHull\t\t\t\t" SCENE_EXACT " " SCENE_EXACT "\n", (float)rig->health, (float)rig->shield);
-        if (rig->discovered) fprintf(file, "SetVisited\t\t%d\n", (int)rig->discovered);
+        {
+            SceneText out(file);
+            const Vec3 position = rig->GetPosition();
+            const float start[] = {position.x, position.y, position.z}, hull[] = {rig->health, rig->shield};
+            out.Exacts("PlayerStart\t\t\t", start, 3, "\n");
+            if (rig->yaw != 0.0f) out.Exacts("SetRotate\t\t\t\t\t", &rig->yaw, 1, "\n");
+            // Where it was turning to: without it the loaded rig turns to face north.
+            if (rig->targetYaw != rig->yaw) out.Exacts("TurningTo\t\t\t\t", &rig->targetYaw, 1, "\n");
+            out.Exacts("RigHull\t\t\t\t", hull, 2, "\n");
+            if (rig->discovered) out.Text("SetVisited\t\t").Int(rig->discovered).Char('\n');
+        }
         if (TheGame && withView) TheGame->WriteControlGroups(rig, file);
         rig->SaveStateToScene(file);
     }
@@ -91,23 +98,56 @@ void WriteWorldState(FILE* file)
 {
     // The random sequences and the clock as they stand: the loaded level goes on with them.
     const MwcGenerator program = RandomMWCState();
+    SceneText out(file);
     // The words are written as the signed numbers the reader takes.
-    fprintf(file, "WorldState\t\t\t%d %d %d " SCENE_EXACT, (int)RandState(), (int)program.z, (int)program.w, MissionTime);
-    if (TheScene.groundDrawn) fprintf(file, " %d", (int)TheScene.groundSequence);
-    fputs("\n\n", file);
+    out.Text("WorldState\t\t\t").Int((int)RandState()).Char(' ').Int((int)program.z).Char(' ').Int((int)program.w);
+    out.Char(' ').Exact(MissionTime);
+    if (TheScene.groundDrawn) out.Char(' ').Int((int)TheScene.groundSequence);
+    out.Text("\n\n");
+}
+
+// Where the run of equal bytes that starts at `from` ends (the first byte after it, or `size`).
+// The fog is mostly long runs: it is looked through 64 bytes at a time.
+size_t RunEnd(const uint8_t* cells, size_t from, size_t size)
+{
+    const uint8_t value = cells[from];
+    size_t at = from + 1;
+#if defined(__SSE2__)
+    const __m128i same = _mm_set1_epi8((char)value);
+    auto equal = [&](size_t i) { return _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(cells + i)), same); };
+    for (; at + 64 <= size; at += 64) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(equal(at), equal(at + 16)), _mm_and_si128(equal(at + 32), equal(at + 48)));
+        if (_mm_movemask_epi8(all) != 0xffff) break;
+    }
+    for (; at + 16 <= size; at += 16)
+        if (const unsigned differs = ~(unsigned)_mm_movemask_epi8(equal(at)) & 0xffffu) return at + (size_t)__builtin_ctz(differs);
+#endif
+    while (at < size && cells[at] == value) ++at;
+    return at;
 }
 
 // A grid of the fog as runs of equal bytes: the cells' count, the runs', then value and length.
 void WriteRuns(FILE* file, const char* keyword, const std::vector<uint8_t>& cells)
 {
-    std::vector<std::pair<int, int>> runs;
-    for (uint8_t value : cells) {
-        if (runs.empty() || runs.back().first != value) runs.emplace_back(value, 0);
-        ++runs.back().second;
+    const uint8_t* data = cells.data();
+    const size_t size = cells.size();
+    // The runs are counted before they are written: the ends of the first are kept, the rest
+    // (a fog of many more than usual) looked for again.
+    constexpr size_t KEPT = 512;
+    size_t ends[KEPT];
+    size_t runs = 0;
+    for (size_t at = 0; at < size; ++runs) {
+        at = RunEnd(data, at, size);
+        if (runs < KEPT) ends[runs] = at;
     }
-    fprintf(file, "%s\t\t%zu %zu", keyword, cells.size(), runs.size());
-    for (const auto& run : runs) fprintf(file, " %d %d", run.first, run.second);
-    fputs("\n", file);
+    SceneText out(file);
+    out.Text(keyword).Text("\t\t").Int((long long)size).Char(' ').Int((long long)runs);
+    for (size_t run = 0, at = 0; at < size; ++run) {
+        const size_t end = run < KEPT ? ends[run] : RunEnd(data, at, size);
+        out.Char(' ').Int(data[at]).Char(' ').Int((long long)(end - at));
+        at = end;
+    }
+    out.Char('\n');
 }
 
 // The level's own clocks and what its player sees, whole: the objectives and the events look
@@ -115,33 +155,40 @@ void WriteRuns(FILE* file, const char* keyword, const std::vector<uint8_t>& cell
 // grows on from where it was.
 void WriteLevelClocks(FILE* file, Scene& scene)
 {
-    fprintf(file, "LevelClocks\t\t" SCENE_EXACT " " SCENE_EXACT " %d %d %d\n", TheObjectives ? TheObjectives->accumulator : 0.0f,
-            TheEvents ? TheEvents->accumulator : 0.0f, TheMinimap.visibilityDue ? 1 : 0,
-            TheEvents && TheEvents->enemyDiscovered ? 1 : 0, TheEvents && TheEvents->oreDiscovered ? 1 : 0);
+    {
+        const float clocks[] = {TheObjectives ? TheObjectives->accumulator : 0.0f, TheEvents ? TheEvents->accumulator : 0.0f};
+        SceneText out(file);
+        out.Exacts("LevelClocks\t\t", clocks, 2, " ");
+        out.Int(TheMinimap.visibilityDue ? 1 : 0).Char(' ').Int(TheEvents && TheEvents->enemyDiscovered ? 1 : 0);
+        out.Char(' ').Int(TheEvents && TheEvents->oreDiscovered ? 1 : 0).Char('\n');
+    }
     WriteRuns(file, "FogSeen", TheMinimap.fog.everSeen);
     WriteRuns(file, "FogNow", TheMinimap.fog.visibleNow);
     // Where the player's units, buildings and rig have stood: the minimap's marks.
     WriteRuns(file, "FogMarks", TheMinimap.fog.markers);
+    SceneText out(file);
     for (const auto* node = TheScanEffects.list.head; node; node = node->next) {
         const ScanRecord& r = node->value;
-        fprintf(file, "ScanPulse\t\t%d", scene.SaveNumberOf(r.entity.Get()));
+        out.Text("ScanPulse\t\t").Int(scene.SaveNumberOf(r.entity.Get()));
         const float values[] = {r.position.x, r.position.y,  r.position.z, r.innerRadius, r.outerRadius, r.phase,
                                 r.currentOuter, r.maxPhase, r.speed, r.cooldown, r.wait};
-        for (float value : values) fprintf(file, " " SCENE_EXACT, value);
-        fprintf(file, " %d %d %d\n", r.segments, r.active ? 1 : 0, r.ready ? 1 : 0);
+        out.Exacts(" ", values, sizeof values / sizeof values[0], " ");
+        out.Int(r.segments).Char(' ').Int(r.active ? 1 : 0).Char(' ').Int(r.ready ? 1 : 0).Char('\n');
     }
 }
 
 void WriteObjectives(FILE* file)
 {
     if (!TheObjectives) return;
+    SceneText out(file);
     for (const PooledList<Objective*>::Node* node = TheObjectives->list.head; node; node = node->next)
         if (const Objective* objective = node->value)
-            fprintf(file, "Objective\t\t\t\t%d\t%d\t%d\n", objective->index, (int)objective->flags, objective->count);
+            out.Text("Objective\t\t\t\t").Int(objective->index).Char('\t').Int((int)objective->flags).Char('\t')
+                .Int(objective->count).Char('\n');
     // The mission's events that have had their turn: the welcome is said once per mission,
     // not once per load.
     if (TheEvents)
-        for (const std::string& name : TheEvents->retired) fprintf(file, "EventDone\t\t\t\t%s\n", name.c_str());
+        for (const std::string& name : TheEvents->retired) out.Text("EventDone\t\t\t\t").Text(name.c_str()).Char('\n');
 }
 
 // The entities of the segments, oldest first: read back in that order they stand in their
@@ -171,61 +218,67 @@ const Entity* ResourcePrimitiveOf(const Scene& scene, const Entity* e)
 
 void WriteResources(FILE* file, Scene& scene)
 {
+    SceneText out(file);
     for (Entity* e : OldestFirst(scene, SEGMENTS_RESOURCES)) {
-        Vec3 position = e->GetPosition();
+        const Vec3 position = e->GetPosition();
         const Entity* primitive = ResourcePrimitiveOf(scene, e);
         const char* kind = primitive ? primitive->name : e->name;
-        fprintf(file, "AddResource\t\t\t%s  " SCENE_EXACT "  " SCENE_EXACT "  " SCENE_EXACT "  %d\n", kind, position.x,
-                position.y, position.z, e->kills);
-        if (strcmp(kind, e->name) != 0) fprintf(file, "SetName\t\t\t\t%s\n", e->name);
-        fprintf(file, "SaveId\t\t\t\t%d\n", scene.SaveNumberOf(e));
+        out.Text("AddResource\t\t\t").Text(kind).Text("  ").Exact(position.x).Text("  ").Exact(position.y);
+        out.Text("  ").Exact(position.z).Text("  ").Int(e->kills).Char('\n');
+        if (strcmp(kind, e->name) != 0) out.Text("SetName\t\t\t\t").Text(e->name).Char('\n');
+        out.Text("SaveId\t\t\t\t").Int(scene.SaveNumberOf(e)).Char('\n');
         const float hull[] = {e->health, e->maxHealth};
-        WriteExactFloats(file, "SetBothHealth\t\t\t", hull, 2, "\n");
-        if (e->yaw != 0.0f) WriteExactFloats(file, "SetRotate\t\t\t", &e->yaw, 1, "\n");
-        if (e->flags & ENTITY_RESOURCE_REVEALED) fprintf(file, "SetFlag\t\t\tENTITY_RESOURCE_REVEALED\n");
-        if (e->discovered) fprintf(file, "SetVisited\t\t1\n");
-        fputs("\n", file);
+        out.Exacts("SetBothHealth\t\t\t", hull, 2, "\n");
+        if (e->yaw != 0.0f) out.Exacts("SetRotate\t\t\t", &e->yaw, 1, "\n");
+        if (e->flags & ENTITY_RESOURCE_REVEALED) out.Text("SetFlag\t\t\tENTITY_RESOURCE_REVEALED\n");
+        if (e->discovered) out.Text("SetVisited\t\t1\n");
+        out.Char('\n');
     }
 }
 
 void WriteBuildings(FILE* file, Scene& scene)
 {
+    SceneText out(file);
     for (Entity* e : OldestFirst(scene, SEGMENTS_BUILDINGS))
-        if (e->flags & ENTITY_BUILDING) static_cast<Building*>(e)->SaveToScene(file);
+        if (e->flags & ENTITY_BUILDING) static_cast<Building*>(e)->SaveToScene(out);
 }
 
 void WriteAgents(FILE* file, Scene& scene)
 {
+    SceneText out(file);
     for (Entity* e : OldestFirst(scene, SEGMENTS_AGENTS)) {
         if (!(e->flags & ENTITY_AGENT)) continue;
         // A unit an upgrader or recycler holds is written with that building's lines.
         Agent* agent = static_cast<Agent*>(e);
         Entity* home = agent->activeBuilding.Get();
         if (home && (home->flags & ENTITY_BUILDING) && static_cast<Building*>(home)->HeldUnit() == agent) continue;
-        agent->SaveToScene(file);
-        fputs("\n", file);
+        agent->SaveToScene(out);
+        out.Char('\n');
     }
 }
 
 void WriteItems(FILE* file, Scene& scene)
 {
+    SceneText out(file);
     for (Entity* e : OldestFirst(scene, SEGMENTS_ITEMS)) {
         if (!(e->flags & ENTITY_ITEM)) continue;
-        static_cast<Item*>(e)->WriteToScene(file, false);
-        fputs("\n", file);
+        static_cast<Item*>(e)->WriteToScene(out, false);
+        out.Char('\n');
     }
 }
 
 void WriteFuelVents(FILE* file, Scene& scene)
 {
+    SceneText out(file);
     for (Entity* e = scene.FirstInCategory(CATEGORY_TERRAIN, ENTITY_STATIC); e; e = scene.NextInCategory()) {
         if (!(e->flags & ENTITY_FUEL)) continue;
-        Vec3 position = e->GetPosition();
-        fprintf(file, "AddFuel\t\t\t\t" SCENE_EXACT "  %.2f  " SCENE_EXACT "\n", position.x, 0.0f, position.z);
-        fprintf(file, "SaveId\t\t\t\t%d\n", scene.SaveNumberOf(e));
-        fprintf(file, "SetBothHealth\t\t\t" SCENE_EXACT " " SCENE_EXACT "\n", (float)e->health, e->maxHealth);
-        if (e->discovered) fprintf(file, "SetVisited\t\t\t1\n");
-        fputs("\n", file);
+        const Vec3 position = e->GetPosition();
+        out.Text("AddFuel\t\t\t\t").Exact(position.x).Text("  0.00  ").Exact(position.z).Char('\n');
+        out.Text("SaveId\t\t\t\t").Int(scene.SaveNumberOf(e)).Char('\n');
+        const float hull[] = {e->health, e->maxHealth};
+        out.Exacts("SetBothHealth\t\t\t", hull, 2, "\n");
+        if (e->discovered) out.Text("SetVisited\t\t\t1\n");
+        out.Char('\n');
     }
 }
 
@@ -285,12 +338,38 @@ bool Scene::WriteSceneFile(const char* path)
 
 int Scene::SaveNumberOf(const Entity* entity)
 {
-    if (!entity) return -1;
-    const auto found = saveNumbers.find(entity);
-    if (found != saveNumbers.end()) return found->second;
-    const int number = (int)saveNumbers.size();
-    saveNumbers.emplace(entity, number);
-    return number;
+    return entity ? saveNumbers.NumberOf(entity) : -1;
+}
+
+void Scene::SaveNumbers::clear()
+{
+    if (count_ > 0) std::fill(slots_.begin(), slots_.end(), std::pair<const Entity*, int>(nullptr, 0));
+    count_ = 0;
+}
+
+int Scene::SaveNumbers::Home(const Entity* entity) const
+{
+    return (int)(((uint64_t)(uintptr_t)entity * 0x9E3779B97F4A7C15ull) >> 32) & ((int)slots_.size() - 1);
+}
+
+int Scene::SaveNumbers::NumberOf(const Entity* entity)
+{
+    if (2 * (count_ + 1) > (int)slots_.size()) {
+        // Twice the room, every number where its entity now leads.
+        std::vector<std::pair<const Entity*, int>> old(slots_.size() < 128 ? 256 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const auto& slot : old)
+            if (slot.first) {
+                int i = Home(slot.first);
+                while (slots_[(size_t)i].first) i = (i + 1) & ((int)slots_.size() - 1);
+                slots_[(size_t)i] = slot;
+            }
+    }
+    int i = Home(entity);
+    for (; slots_[(size_t)i].first; i = (i + 1) & ((int)slots_.size() - 1))
+        if (slots_[(size_t)i].first == entity) return slots_[(size_t)i].second;
+    slots_[(size_t)i] = {entity, count_};
+    return count_++;
 }
 
 void Scene::NameSaveNumber(int number, Entity* entity)

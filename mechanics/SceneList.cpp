@@ -119,6 +119,7 @@ SceneListNode* SceneList::Take(Entity* entity)
     node->value = entity;
     if (held_) held_->Add(entity);
     ++count_;
+    ++changes_;
     return node;
 }
 
@@ -173,6 +174,7 @@ void SceneList::Unlink(Node* previous, Node* node)
     Writable(node)->next = freeHead_;
     freeHead_ = node;
     --count_;
+    ++changes_;
 }
 
 void SceneList::Clear()
@@ -185,4 +187,5 @@ void SceneList::Clear()
     }
     head_ = tail_ = nullptr;
     count_ = 0;
+    ++changes_;
 }

@@ -73,6 +73,9 @@ public:
     void Free();
     bool IsReady() const { return pool_ != nullptr; }
     bool IsFull() const { return freeHead_ == nullptr; }
+    // Counts every change of the list (an entity added or taken out, the list cleared): what
+    // is kept of a list still holds while the count is the same.
+    unsigned Changes() const { return changes_; }
 
     // Appends at the tail; false, the list unchanged, when the pool is used up.
     bool PushBack(Entity* entity);
@@ -95,5 +98,6 @@ private:
     Node* freeHead_ = nullptr;
     int count_ = 0;
     int capacity_ = 0;
+    unsigned changes_ = 0;
     HeldEntities* held_ = nullptr;
 };

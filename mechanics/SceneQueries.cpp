@@ -7,6 +7,11 @@
 #include "world/Building.h"
 #include "world/Grid.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 Entity* Scene::FindEntityById(int id, uint32_t segmentMask) const
 {
     if (id < 0 || !IsReady()) return nullptr;
@@ -34,12 +39,74 @@ Entity* Scene::FindEntityByName(const char* name, int category, int flagMask) co
     }
 }
 
+namespace {
+
+// A name's hash without regard to case: names that match as StrICmp matches them (the letters
+// A to Z as a to z, as in the "C" locale the game runs in) hash alike.
+unsigned NameHash(const char* name)
+{
+    unsigned hash = 2166136261u;
+    for (const unsigned char* at = (const unsigned char*)name; *at; ++at) {
+        const unsigned c = *at;
+        hash = (hash ^ (c - 'A' < 26u ? c + ('a' - 'A') : c)) * 16777619u;
+    }
+    return hash;
+}
+
+// The test build (the sanitizers') looks every primitive up the long way as well, so that every
+// test that reads or changes the primitives checks that the index answers as the list does.
+#if defined(__SANITIZE_ADDRESS__)
+#define PRIMITIVE_INDEX_CHECKED 1
+#else
+#define PRIMITIVE_INDEX_CHECKED 0
+#endif
+
+}  // namespace
+
+void Scene::IndexPrimitives() const
+{
+    std::fill(std::begin(primitiveSlots_), std::end(primitiveSlots_), nullptr);
+    constexpr unsigned mask = PRIMITIVE_SLOTS - 1;
+    for (const Node* node = primitives.head; node; node = node->next) {
+        Entity* primitive = node->value;
+        if (!primitive) continue;
+        unsigned slot = NameHash(primitive->name) & mask;
+        while (primitiveSlots_[slot] && StrICmp(primitiveSlots_[slot]->name, primitive->name) != 0)
+            slot = (slot + 1) & mask;
+        // A name that comes again is the first one's.
+        if (!primitiveSlots_[slot]) primitiveSlots_[slot] = primitive;
+    }
+    primitivesIndexed_ = primitives.Changes();
+    primitivesIndexValid_ = true;
+}
+
 Entity* Scene::FindPrimitive(const char* name) const
 {
     if (!name) return nullptr;
+    if (!primitivesIndexValid_ || primitivesIndexed_ != primitives.Changes()) IndexPrimitives();
+    constexpr unsigned mask = PRIMITIVE_SLOTS - 1;
+    Entity* found = nullptr;
+    for (unsigned slot = NameHash(name) & mask; primitiveSlots_[slot]; slot = (slot + 1) & mask)
+        if (StrICmp(primitiveSlots_[slot]->name, name) == 0) {
+            found = primitiveSlots_[slot];
+            break;
+        }
+#if PRIMITIVE_INDEX_CHECKED
+    Entity* walked = nullptr;
+    for (const Node* node = primitives.head; node && !walked; node = node->next)
+        if (node->value && StrICmp(node->value->name, name) == 0) walked = node->value;
+    if (found != walked) {
+        fprintf(stderr, "FATAL: the primitives' index finds another primitive named %s than their list\n", name);
+        abort();
+    }
+#endif
+    return found;
+}
+
+void Scene::NoteRenamed(const Entity* entity)
+{
     for (const Node* node = primitives.head; node; node = node->next)
-        if (node->value && StrICmp(node->value->name, name) == 0) return node->value;
-    return nullptr;
+        if (node->value == entity) primitivesIndexValid_ = false;
 }
 
 Entity* Scene::FindNearest(Entity* self, float* outDistance, int team, int flagMask, bool excludeAir) const

@@ -737,6 +737,7 @@ void ReadName(SceneReader& r)
         return;
     }
     CopyText(r.current->name, sizeof r.current->name, name.c_str());
+    r.scene.NoteRenamed(r.current);
 }
 
 void ReadHealth(SceneReader& r)

@@ -8,6 +8,7 @@
 #include "mechanics/Scene.h"
 #include "mechanics/ViewHooks.h"
 #include "platform/ConfigFile.h"
+#include "platform/SceneText.h"
 #include "platform/SoundManager.h"
 #include "platform/Timer.h"
 #include "render/IndexedMesh.h"
@@ -297,17 +298,21 @@ void GameMechanics::CenterCameraOnEntity(Entity* entity)
 
 void GameMechanics::WriteControlGroups(Entity* entity, FILE* file)
 {
-    if (!entity || !file || entity->alignment != ALIGN_PLAYER) return;
+    if (!file) return;
+    SceneText out(file);
+    WriteControlGroups(entity, out);
+}
+
+void GameMechanics::WriteControlGroups(Entity* entity, SceneText& out)
+{
+    if (!entity || entity->alignment != ALIGN_PLAYER) return;
     int count = 0;
     for (const PooledList<Entity*>& group : hand.groups) count += PlayerSelection::Lists(group, entity);
     if (count == 0) return;
-    if (entity->flags & ENTITY_PLAYER)
-        fprintf(file, "PlayerControlGroup\t\t%d\t", count);
-    else
-        fprintf(file, "ControlGroup\t\t\t\t%d\t", count);
+    out.Text(entity->flags & ENTITY_PLAYER ? "PlayerControlGroup\t\t" : "ControlGroup\t\t\t\t").Int(count).Char('\t');
     for (int group = 0; group < CONTROL_GROUP_COUNT; ++group)
-        if (PlayerSelection::Lists(hand.groups[group], entity)) fprintf(file, "\t%d", group);
-    fprintf(file, "\n");
+        if (PlayerSelection::Lists(hand.groups[group], entity)) out.Char('\t').Int(group);
+    out.Char('\n');
 }
 
 void GameMechanics::ReadControlGroups(Entity* entity, const int* numbers, int count)

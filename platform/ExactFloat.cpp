@@ -51,15 +51,40 @@ struct Wider {
     }
 };
 
+// 5^i for every i whose product with a float's 24-bit significand still fits in 128 bits.
+constexpr int FIVES_IN_WIDE = 45;
+struct PowersOfFive {
+    Wide of[FIVES_IN_WIDE];
+    constexpr PowersOfFive() : of()
+    {
+        Wide power = 1;
+        for (Wide& p : of) {
+            p = power;
+            power *= 5;
+        }
+    }
+};
+constexpr PowersOfFive FIVES;
+
+// 5^i for every i whose product with a float's 24-bit significand still fits in 64 bits.
+constexpr int FIVES_IN_WORD = 18;
+
 // m * 2^e * 10^s rounded to the nearest whole number, ties to even.
 uint64_t Scaled(uint64_t m, int e, int s)
 {
+    // The common case (a place, a clock, a hull: a few digits either side of the point) in one
+    // word.
+    if (s >= 0 && s < FIVES_IN_WORD && e + s < 0 && e + s > -64) {
+        const uint64_t a = m * (uint64_t)FIVES.of[s];
+        const int down = -(e + s);
+        const uint64_t q = a >> down, remainder = a & ((uint64_t(1) << down) - 1);
+        return RoundedQuotient<uint64_t>(q, remainder, uint64_t(1) << down);
+    }
     if (s >= 0) {
         // m * 5^s * 2^(e + s).
         const int shift = e + s;
-        if (s <= 44) {
-            Wide a = m;
-            for (int i = 0; i < s; ++i) a *= 5;
+        if (s < FIVES_IN_WIDE) {
+            const Wide a = m * FIVES.of[s];
             if (shift >= 0) return (uint64_t)(a << shift);
             const int down = -shift;
             if (down >= 128) return 0;
@@ -78,22 +103,52 @@ uint64_t Scaled(uint64_t m, int e, int s)
     }
     // Only numbers of a billion and more come here: e exceeds -s by far.
     const int t = -s;
-    Wide five = 1;
-    for (int i = 0; i < t; ++i) five *= 5;
+    const Wide five = FIVES.of[t];
     const Wide a = (Wide)m << (e - t);
     return RoundedQuotient<Wide>(a / five, a % five, five);
 }
 
-char* Digits(char* at, uint64_t value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        at[i] = (char)('0' + value % 10);
-        value /= 10;
+// "00" to "99": a number's digits are written two at a time.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text()
+    {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = (char)('0' + i / 10);
+            text[2 * i + 1] = (char)('0' + i % 10);
+        }
     }
-    return at + count;
+};
+constexpr DigitPairs PAIRS;
+
+// The nine digits of a number below a billion, leading zeros and all.
+void NineDigits(char* at, uint32_t value)
+{
+    for (int i = 7; i >= 1; i -= 2) {
+        memcpy(at + i, PAIRS.text + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    at[0] = (char)('0' + value);
 }
 
 }  // namespace
+
+int PrintWholeNumber(char* out, unsigned long long value)
+{
+    int count = 1;
+    for (unsigned long long bound = 10; count < 20 && value >= bound; bound *= 10) ++count;
+    char* at = out + count;
+    *at = '\0';
+    for (; value >= 100; value /= 100) {
+        at -= 2;
+        memcpy(at, PAIRS.text + 2 * (value % 100), 2);
+    }
+    if (value >= 10)
+        memcpy(at - 2, PAIRS.text + 2 * value, 2);
+    else
+        at[-1] = (char)('0' + value);
+    return count;
+}
 
 int PrintExactFloat(char* out, float value)
 {
@@ -102,18 +157,26 @@ int PrintExactFloat(char* out, float value)
     char* p = out;
     if (bits >> 31) *p++ = '-';
     const uint32_t exponent = bits >> 23 & 0xff, fraction = bits & 0x7fffff;
-    if (exponent == 0xff || (exponent == 0 && fraction == 0)) {
-        const char* word = exponent == 0 ? "0" : fraction ? "nan" : "inf";
-        const size_t length = strlen(word);
-        memcpy(p, word, length + 1);
-        return (int)(p - out + length);
+    if (exponent == 0 && fraction == 0) {
+        p[0] = '0';
+        p[1] = '\0';
+        return (int)(p - out) + 1;
+    }
+    if (exponent == 0xff) {
+        const char* word = fraction ? "nan" : "inf";
+        memcpy(p, word, 4);
+        return (int)(p - out) + 3;
     }
     const uint64_t m = exponent ? fraction | 0x800000u : fraction;
     const int e = exponent ? (int)exponent - 150 : -149;
+    // A whole number below a billion (a count, a cell, a clock at rest) is its own digits.
+    if (e >= -23 && e <= 6 && (e >= 0 || (m & ((1u << -e) - 1)) == 0)) {
+        const uint64_t whole = e >= 0 ? m << e : m >> -e;
+        if (whole < PAST_NINE) return (int)(p - out) + PrintWholeNumber(p, whole);
+    }
     // The decimal exponent k (10^k <= value < 10^(k+1)), first from the binary one (never too
     // high, at most one too low), then made sure of by the digits.
-    int bitLength = 0;
-    for (uint64_t rest = m; rest; rest >>= 1) ++bitLength;
+    const int bitLength = 64 - __builtin_clzll(m);
     int k = FloorDiv((bitLength - 1 + e) * 1233, 4096);
     uint64_t n = Scaled(m, e, DIGITS - 1 - k);
     while (n >= PAST_NINE) {
@@ -129,53 +192,69 @@ int PrintExactFloat(char* out, float value)
         n = LOWEST_NINE;
         ++k;
     }
-    char digits[DIGITS];
-    Digits(digits, n, DIGITS);
+    // The digits, and room after them: the parts of the text are copied in pieces of a fixed
+    // size (what lies past the text's end is written over or left past its terminating zero,
+    // within the EXACT_FLOAT_CHARS the caller gives).
+    char digits[DIGITS + 16] = {};
+    NineDigits(digits, (uint32_t)n);
     int significant = DIGITS;
     while (significant > 1 && digits[significant - 1] == '0') --significant;
     if (k >= -4 && k < DIGITS) {
         if (k >= 0) {
             const int whole = k + 1;
-            memcpy(p, digits, (size_t)whole);
+            memcpy(p, digits, 16);
             p += whole;
             if (significant > whole) {
                 *p++ = '.';
-                memcpy(p, digits + whole, (size_t)(significant - whole));
+                memcpy(p, digits + whole, 8);
                 p += significant - whole;
             }
         } else {
-            *p++ = '0';
-            *p++ = '.';
-            for (int i = -1; i > k; --i) *p++ = '0';
-            memcpy(p, digits, (size_t)significant);
+            memcpy(p, "0.0000", 6);
+            p += 1 - k;
+            memcpy(p, digits, 16);
             p += significant;
         }
     } else {
         *p++ = digits[0];
         if (significant > 1) {
             *p++ = '.';
-            memcpy(p, digits + 1, (size_t)(significant - 1));
+            memcpy(p, digits + 1, 8);
             p += significant - 1;
         }
         *p++ = 'e';
         *p++ = k < 0 ? '-' : '+';
-        const int magnitude = k < 0 ? -k : k;
-        // Two digits at least, as printf gives them; a float's reach fewer than a hundred.
-        p = Digits(p, (uint64_t)magnitude, 2);
+        // Two digits, as printf gives them at the least; a float's reach fewer than a hundred.
+        memcpy(p, PAIRS.text + 2 * (k < 0 ? -k : k), 2);
+        p += 2;
     }
     *p = '\0';
     return (int)(p - out);
 }
 
-void WriteExactFloats(FILE* file, const char* before, const float* values, size_t count, const char* after)
+int PrintFixedFloat(char* out, float value, int decimals)
 {
-    fputs(before, file);
-    char text[EXACT_FLOAT_CHARS + 1];
-    for (size_t i = 0; i < count; ++i) {
-        text[0] = ' ';
-        const int length = PrintExactFloat(text + 1, values[i]);
-        // The first comes straight after `before`, the others a space after the one before.
-        fwrite(i ? text : text + 1, 1, (size_t)length + (i ? 1 : 0), file);
+    if (decimals < 0 || decimals > 9 || !(value < 1e9f && value > -1e9f)) return -1;
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    char* p = out;
+    if (bits >> 31) *p++ = '-';
+    const uint32_t exponent = bits >> 23 & 0xff, fraction = bits & 0x7fffff;
+    // The value in units of the last decimal, rounded as printf rounds it.
+    uint64_t n = 0;
+    if (exponent || fraction) n = Scaled(exponent ? fraction | 0x800000u : fraction, exponent ? (int)exponent - 150 : -149, decimals);
+    uint64_t unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    p += PrintWholeNumber(p, n / unit);
+    if (decimals > 0) {
+        *p++ = '.';
+        uint64_t part = n % unit;
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = (char)('0' + part % 10);
+            part /= 10;
+        }
+        p += decimals;
     }
-    fputs(after, file);
+    *p = '\0';
+    return (int)(p - out);
 }

@@ -13,8 +13,11 @@ constexpr size_t EXACT_FLOAT_CHARS = 24;
 // returns its length.
 int PrintExactFloat(char* out, float value);
 
-#include <cstdio>
+// The digits of a whole number ("%llu") and a terminating zero, written to `out` (21 long at
+// least); returns their count.
+int PrintWholeNumber(char* out, unsigned long long value);
 
-// `before`, the values printed so, a space apart, and `after`: a save's line of numbers
-// ("SetScale\t\t\t\t" 1 1 1 "\n") as fprintf with "%.9g" writes it.
-void WriteExactFloats(FILE* file, const char* before, const float* values, size_t count, const char* after);
+// "%.*f" of the float, `decimals` (0 to 9) after the point, written with a terminating zero to
+// `out` (EXACT_FLOAT_CHARS long at least) for a float nearer zero than a billion; returns its
+// length. -1, nothing written, for any other (printf's to print).
+int PrintFixedFloat(char* out, float value, int decimals);

@@ -18,6 +18,7 @@ class AIBrain;
 class AgentType;
 class Item;
 class Job;
+class SceneText;
 struct Path;
 
 // Agent::classWord
@@ -309,10 +310,12 @@ public:
     // ---- Scene lines (AgentSceneRecords.cpp)
     // The agent's lines of a scene or save file.
     void SaveToScene(FILE* file);
+    void SaveToScene(SceneText& out);
     // The lines of a save that hold what the agent is doing, whole: its move under way, its job
     // and the step it stands at, its fight, what it remembers and every clock. Read back, the
     // unit goes on as it went (the rig's are written after its start).
     void SaveStateToScene(FILE* file);
+    void SaveStateToScene(SceneText& out);
 
     uint32_t classWord;
     uint32_t commandWord;

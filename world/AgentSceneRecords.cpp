@@ -8,7 +8,7 @@
 #include "host/System.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
-#include "platform/ExactFloat.h"
+#include "platform/SceneText.h"
 #include "render/IndexedMesh.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
@@ -48,10 +48,11 @@ bool IsCell(int column, int row)
     return column != -1 || row != -1;
 }
 
-void WriteCellLine(FILE* file, const char* format, Entity* entity)
+// The keyword and the entity's cell, "column row", as a line; nothing off the grid.
+void WriteCellLine(SceneText& out, const char* keyword, Entity* entity)
 {
     int column, row;
-    if (entity && CellOf(entity->GetPosition(), &column, &row)) fprintf(file, format, column, row);
+    if (entity && CellOf(entity->GetPosition(), &column, &row)) out.Text(keyword).Int(column).Char(' ').Int(row).Char('\n');
 }
 
 int BrainMode(const Agent* agent)
@@ -64,39 +65,23 @@ constexpr int SHOT_GONE = -2;
 
 // The values of a save's state lines: numbers whole, entities by their save numbers.
 struct StateLine {
-    FILE* file;
-    explicit StateLine(FILE* out, const char* keyword) : file(out)
-    {
-        fputs(keyword, file);
-        fputc('\t', file);
-    }
-    ~StateLine() { fputc('\n', file); }
-    // A save prints tens of numbers a unit, and the replay's recorder hashes a save every
-    // minute of play: they are printed as printf would, without it.
+    SceneText& out;
+    explicit StateLine(SceneText& text, const char* keyword) : out(text) { out.Text(keyword).Char('\t'); }
+    ~StateLine() { out.Char('\n'); }
     StateLine& F(float value)
     {
-        WriteExactFloats(file, " ", &value, 1, "");
+        out.Char(' ').Exact(value);
         return *this;
     }
     StateLine& V(const Vec3& value) { return F(value.x).F(value.y).F(value.z); }
     StateLine& I(long value)
     {
-        char text[24];
-        char* at = text + sizeof text;
-        unsigned long magnitude = value < 0 ? 0ul - (unsigned long)value : (unsigned long)value;
-        do {
-            *--at = (char)('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude);
-        if (value < 0) *--at = '-';
-        *--at = ' ';
-        fwrite(at, 1, (size_t)(text + sizeof text - at), file);
+        out.Char(' ').Int(value);
         return *this;
     }
     StateLine& W(const char* word)
     {
-        fputc(' ', file);
-        fputs(word && *word ? word : "-", file);
+        out.Char(' ').Text(word && *word ? word : "-");
         return *this;
     }
     StateLine& E(const Entity* entity) { return I(TheScene.SaveNumberOf(entity)); }
@@ -139,8 +124,14 @@ struct StateLine {
 void Agent::SaveStateToScene(FILE* file)
 {
     if (!file) return;
-    fprintf(file, "SaveId\t\t\t\t%d\n", TheScene.SaveNumberOf(this));
-    StateLine(file, "UnitMotion")
+    SceneText out(file);
+    SaveStateToScene(out);
+}
+
+void Agent::SaveStateToScene(SceneText& out)
+{
+    out.Text("SaveId\t\t\t\t").Int(TheScene.SaveNumberOf(this)).Char('\n');
+    StateLine(out, "UnitMotion")
         .V(GetPosition())
         .F(yaw)
         .F(targetYaw)
@@ -153,7 +144,7 @@ void Agent::SaveStateToScene(FILE* file)
         .F(waitTime)
         .F(blockedTime)
         .I((long)(classWord & AGENT_LEVEL_BITS));
-    StateLine(file, "UnitClocks")
+    StateLine(out, "UnitClocks")
         .F(ageTimers[0])
         .F(ageTimers[1])
         .F(sinceReset)
@@ -171,7 +162,7 @@ void Agent::SaveStateToScene(FILE* file)
         .I(mines)
         .F(shield)
         .F(maxShield);
-    StateLine(file, "UnitWork")
+    StateLine(out, "UnitWork")
         .I(aiMode)
         .R(target)
         .R(spawner)
@@ -188,9 +179,9 @@ void Agent::SaveStateToScene(FILE* file)
         .Id(ownShotMissedFoe)
         .I(kills)
         .I(stance);
-    StateLine(file, "UnitProgress").P(moveProgress);
+    StateLine(out, "UnitProgress").P(moveProgress);
     {
-        StateLine line(file, "UnitPath");
+        StateLine line(out, "UnitPath");
         if (!path) {
             line.I(-1);
         } else {
@@ -199,23 +190,23 @@ void Agent::SaveStateToScene(FILE* file)
         }
     }
     {
-        StateLine line(file, "UnitQueue");
+        StateLine line(out, "UnitQueue");
         line.I(moveQueue.Count());
         for (const PooledList<Vec3>::Node* node = moveQueue.Points().head; node; node = node->next) line.V(node->value);
     }
     {
-        StateLine line(file, "UnitMounts");
+        StateLine line(out, "UnitMounts");
         line.I(attachmentCount);
         for (int i = 0; i < attachmentCount; ++i) line.F(attachments[i].clock).Id(attachments[i].missedFoe);
     }
     {
-        StateLine line(file, "UnitThreats");
+        StateLine line(out, "UnitThreats");
         line.I(threatCount);
         for (int i = 0; i < threatCount && i < AGENT_THREATS; ++i)
             line.R(threats[i].attacker).F(threats[i].threat).F(threats[i].lastHit);
     }
     {
-        StateLine line(file, "UnitStatus");
+        StateLine line(out, "UnitStatus");
         line.I(statusCount);
         for (int i = 0; i < statusCount && i < AGENT_STATUS_EFFECTS; ++i) {
             const StatusEffect& effect = statusEffects[i];
@@ -224,13 +215,13 @@ void Agent::SaveStateToScene(FILE* file)
     }
     if (mesh) {
         const std::vector<float> pose = mesh->HoldAnimation();
-        StateLine line(file, "UnitPose");
+        StateLine line(out, "UnitPose");
         line.I((long)pose.size());
         for (float value : pose) line.F(value);
     }
     if (!brain) return;
     {
-        StateLine line(file, "UnitBrain");
+        StateLine line(out, "UnitBrain");
         line.I(brain->mode)
             .I(brain->ownFight)
             .I(brain->resumeMode)
@@ -248,7 +239,7 @@ void Agent::SaveStateToScene(FILE* file)
         for (int i = 0; i < brain->resumeLegCount && i < AIBrain::RESUME_LEGS; ++i) line.V(brain->resumeLegs[i]);
     }
     const Job* job = brain->job;
-    StateLine line(file, "UnitJob");
+    StateLine line(out, "UnitJob");
     if (!job) {
         line.W("-");
         return;
@@ -269,13 +260,19 @@ void Agent::SaveStateToScene(FILE* file)
 void Agent::SaveToScene(FILE* file)
 {
     if (!file) return;
+    SceneText out(file);
+    SaveToScene(out);
+}
+
+void Agent::SaveToScene(SceneText& out)
+{
     if (flags & ENTITY_PLAYER) {
-        if (BrainMode(this) == AI_MODE_BUILD) fprintf(file, "PlayerState\t\tBuild\n");
-        if (BrainMode(this) == AI_MODE_REPAIR) fprintf(file, "PlayerState\t\tRepair\n");
+        if (BrainMode(this) == AI_MODE_BUILD) out.Text("PlayerState\t\tBuild\n");
+        if (BrainMode(this) == AI_MODE_REPAIR) out.Text("PlayerState\t\tRepair\n");
         if (Entity* building = activeBuilding.Get())
-            WriteCellLine(file, "PlayerActiveBuilding\t\t%d %d\n", building);
+            WriteCellLine(out, "PlayerActiveBuilding\t\t", building);
         else if (Entity* object = activeObject.Get())
-            WriteCellLine(file, "PlayerActiveObject\t\t%d %d\n", object);
+            WriteCellLine(out, "PlayerActiveObject\t\t", object);
         return;
     }
     const AgentType* type = TheGame && TheGame->agentTypes ? TheGame->agentTypes->FindTypeFor(this) : nullptr;
@@ -286,81 +283,80 @@ void Agent::SaveToScene(FILE* file)
     const bool inside = building && (building->flags & ENTITY_BUILDING) &&
                         (processTimer > 0.0f || static_cast<Building*>(building)->recycleTimer > 0.0f ||
                          static_cast<Building*>(building)->HeldUnit() == this);
-    if (inside)
-        fprintf(file, "CreateAgent\t\t\t%s\n", type->name);
-    else
-        fprintf(file, "AddAgent\t\t\t\t%s\n", type->name);
+    out.Text(inside ? "CreateAgent\t\t\t" : "AddAgent\t\t\t\t").Text(type->name).Char('\n');
     // A unit on another side than its type's (an enemy bot, a scavenger won over) says so
     // before the lines that are read by side.
     if (!type->prototype || alignment != type->prototype->alignment)
-        fprintf(file, "SetAlignment\t\t%s\n", AlignmentWord(alignment));
+        out.Text("SetAlignment\t\t").Text(AlignmentWord(alignment)).Char('\n');
     // The own maximum: upgrades are saved apart and add to it again when read back.
     const float hull[] = {health, maxHealth}, scales[] = {scale, scale, scale};
-    WriteExactFloats(file, "SetBothHealth\t\t\t", hull, 2, "\n");
-    if (yaw != 0.0f) WriteExactFloats(file, "SetRotate\t\t\t\t\t", &yaw, 1, "\n");
-    if (targetYaw != yaw) WriteExactFloats(file, "TurningTo\t\t\t\t", &targetYaw, 1, "\n");
-    WriteExactFloats(file, "SetScale\t\t\t\t", scales, 3, "\n");
+    out.Exacts("SetBothHealth\t\t\t", hull, 2, "\n");
+    if (yaw != 0.0f) out.Exacts("SetRotate\t\t\t\t\t", &yaw, 1, "\n");
+    if (targetYaw != yaw) out.Exacts("TurningTo\t\t\t\t", &targetYaw, 1, "\n");
+    out.Exacts("SetScale\t\t\t\t", scales, 3, "\n");
     int column, row;
     if (!inside) {
         CellOf(GetPosition(), &column, &row);
-        fprintf(file, "SetMapCoord\t\t\t%d %d\n", column, row);
+        out.Text("SetMapCoord\t\t\t").Int(column).Char(' ').Int(row).Char('\n');
         // The cell for a reader that knows no more; the place itself, where the unit stood in it.
         const Vec3 at = GetPosition();
         const float place[] = {at.x, at.y, at.z};
-        WriteExactFloats(file, "SetPosition\t\t\t", place, 3, "\n");
+        out.Exacts("SetPosition\t\t\t", place, 3, "\n");
     }
-    if (groupId > -1) fprintf(file, "SetGroupId\t\t\t%d\n", groupId);
-    if (botExperience > 0) fprintf(file, "Kills\t\t\t\t\t%d\n", kills);
+    if (groupId > -1) out.Text("SetGroupId\t\t\t").Int(groupId).Char('\n');
+    if (botExperience > 0) out.Text("Kills\t\t\t\t\t").Int(kills).Char('\n');
     // Each line ends: a number running into the next keyword would be read as one word.
-    if (classWord & AGENT_CLASS_MINE_LAYER) fprintf(file, "Mines\t\t\t\t\t%d\t%.2f\n", mines, mineTimer);
-    if (flags & ENTITY_OBJECT_OF_INTEREST) fprintf(file, "SetFlag\t\t\t\tENTITY_OBJECT_OF_INTEREST\n");
-    if (classWord & AGENT_OBJECTIVE) fprintf(file, "SetAgentObjective\n");
-    if (classWord & AGENT_CLOAKED) fprintf(file, "CloakedTime\t\t\t\t%.2f\n", cloakTime);
-    if (freezeTime > 0.0f) fprintf(file, "FreezeTime\t\t\t\t%.2f\n", freezeTime);
-    if (classWord & AGENT_SPAWNED) fprintf(file, "SetAgentIsSpawned\n");
-    if (classWord & AGENT_DISCOVERED) fprintf(file, "SetAgentDiscovered\n");
+    if (classWord & AGENT_CLASS_MINE_LAYER) out.Text("Mines\t\t\t\t\t").Int(mines).Char('\t').Fixed(mineTimer, 2).Char('\n');
+    if (flags & ENTITY_OBJECT_OF_INTEREST) out.Text("SetFlag\t\t\t\tENTITY_OBJECT_OF_INTEREST\n");
+    if (classWord & AGENT_OBJECTIVE) out.Text("SetAgentObjective\n");
+    if (classWord & AGENT_CLOAKED) out.Text("CloakedTime\t\t\t\t").Fixed(cloakTime, 2).Char('\n');
+    if (freezeTime > 0.0f) out.Text("FreezeTime\t\t\t\t").Fixed(freezeTime, 2).Char('\n');
+    if (classWord & AGENT_SPAWNED) out.Text("SetAgentIsSpawned\n");
+    if (classWord & AGENT_DISCOVERED) out.Text("SetAgentDiscovered\n");
     // Seen by the player: the fog does not find it again.
-    if (discovered) fprintf(file, "SetVisited\t\t%d\n", (int)discovered);
-    WriteCellLine(file, "ActiveBuilding\t\t%d %d\n", building);
+    if (discovered) out.Text("SetVisited\t\t").Int(discovered).Char('\n');
+    WriteCellLine(out, "ActiveBuilding\t\t", building);
 
     if (alignment == ALIGN_PLAYER) {
         // The "AIMode" line keeps how the unit was told to fight (its stance).
-        if (stance != AGENT_STANCE_DEFAULT) fprintf(file, "AIMode\t\t\t\t\t%d\n", stance);
-        if (upgradeFlags != 0) fprintf(file, "SetUpgradeFlags\t\t\t%d\n", (int)upgradeFlags);
-        if (botExperience > 0) fprintf(file, "BotExperience\t\t\t\t%d\n", botExperience);
-        if (TheGame) TheGame->WriteControlGroups(this, file);
+        if (stance != AGENT_STANCE_DEFAULT) out.Text("AIMode\t\t\t\t\t").Int(stance).Char('\n');
+        if (upgradeFlags != 0) out.Text("SetUpgradeFlags\t\t\t").Int((int)upgradeFlags).Char('\n');
+        if (botExperience > 0) out.Text("BotExperience\t\t\t\t").Int(botExperience).Char('\n');
+        if (TheGame) TheGame->WriteControlGroups(this, out);
         if (HasStanceBits() && BrainMode(this) == AI_MODE_IDLE && CellOf(moveTarget, &column, &row))
-            fprintf(file, "MoveCommand\t\t%d %d\n", column, row);
+            out.Text("MoveCommand\t\t").Int(column).Char(' ').Int(row).Char('\n');
         for (const PooledList<Vec3>::Node* node = moveQueue.Points().head; node; node = node->next)
-            if (CellOf(node->value, &column, &row)) fprintf(file, "MoveWaypoint\t\t%d %d\n", column, row);
+            if (CellOf(node->value, &column, &row)) out.Text("MoveWaypoint\t\t").Int(column).Char(' ').Int(row).Char('\n');
         if (classWord & AGENT_CLASS_MINER) {
-            if (oreLoad > 0.0f || loadValue > 0.0f || workTimer > 0.0f)
-                fprintf(file, "MinerData\t\t\t%.2f %.2f %.2f\n", oreLoad, loadValue, workTimer);
+            if (oreLoad > 0.0f || loadValue > 0.0f || workTimer > 0.0f) {
+                out.Text("MinerData\t\t\t").Fixed(oreLoad, 2).Char(' ').Fixed(loadValue, 2).Char(' ');
+                out.Fixed(workTimer, 2).Char('\n');
+            }
             Entity* ore = mine.Get();
             Entity* home = dropOff.Get();
             if (ore || home) {
                 int mineColumn = -1, mineRow = -1, homeColumn = -1, homeRow = -1;
                 if (ore) CellOf(ore->GetPosition(), &mineColumn, &mineRow);
                 if (home) CellOf(home->GetPosition(), &homeColumn, &homeRow);
-                fprintf(file, "MinerCoords\t\t%d %d %d %d\n", mineColumn, mineRow, homeColumn, homeRow);
+                out.Text("MinerCoords\t\t").Int(mineColumn).Char(' ').Int(mineRow).Char(' ').Int(homeColumn);
+                out.Char(' ').Int(homeRow).Char('\n');
             }
-            if (BrainMode(this) == AI_MODE_MINING) fprintf(file, "BrainState\t\tMining\n");
-            if (BrainMode(this) == AI_MODE_MINING_RETURN_TO_DROPOFF)
-                fprintf(file, "BrainState\t\tMiningReturnToDropoff\n");
+            if (BrainMode(this) == AI_MODE_MINING) out.Text("BrainState\t\tMining\n");
+            if (BrainMode(this) == AI_MODE_MINING_RETURN_TO_DROPOFF) out.Text("BrainState\t\tMiningReturnToDropoff\n");
         }
     } else {
         // The experience first: it sets a level, which the saved level then overrides. Without
         // it the next save would drop the kills that go with it.
-        if (botExperience > 0) fprintf(file, "BotExperience\t\t\t\t%d\n", botExperience);
+        if (botExperience > 0) out.Text("BotExperience\t\t\t\t").Int(botExperience).Char('\n');
         if (alignment == ALIGN_ENEMY) {
             column = row = -1;
             if (spawnPoint.x > -900.0f) CellOf(spawnPoint, &column, &row);
-            fprintf(file, "SpawnCoord\t\t\t%d %d\n", column, row);
+            out.Text("SpawnCoord\t\t\t").Int(column).Char(' ').Int(row).Char('\n');
             if (botLevel > 0 || (botExperience > 0 && LevelForExperience(botExperience) != botLevel))
-                fprintf(file, "BotLevel\t\t\t\t%d\n", botLevel);
+                out.Text("BotLevel\t\t\t\t").Int(botLevel).Char('\n');
         }
     }
-    SaveStateToScene(file);
+    SaveStateToScene(out);
 }
 
 namespace {
@@ -384,9 +380,10 @@ int MountIndex(const EntityRef& shooter, const AgentAttachment* mount)
 void WriteShotsToScene(FILE* file, const ProjectileSystem& shots)
 {
     if (!file) return;
+    SceneText out(file);
     for (const auto* node = shots.projectiles.head; node; node = node->next) {
         const Projectile& p = *node->value;
-        StateLine(file, "ShotProjectile")
+        StateLine(out, "ShotProjectile")
             .S(p.shooter)
             .S(p.target)
             .I(MountIndex(p.shooter, p.mount))
@@ -407,7 +404,7 @@ void WriteShotsToScene(FILE* file, const ProjectileSystem& shots)
     }
     for (const auto* node = shots.beams.head; node; node = node->next) {
         const Beam& b = *node->value;
-        StateLine line(file, "ShotBeam");
+        StateLine line(out, "ShotBeam");
         line.S(b.shooter)
             .S(b.target)
             .I(MountIndex(b.shooter, b.mount))
@@ -426,7 +423,7 @@ void WriteShotsToScene(FILE* file, const ProjectileSystem& shots)
     }
     for (const auto* node = shots.meleeHits.head; node; node = node->next) {
         const MeleeHit& hit = *node->value;
-        StateLine(file, "ShotMelee").S(hit.attacker).S(hit.target).F(hit.delay);
+        StateLine(out, "ShotMelee").S(hit.attacker).S(hit.target).F(hit.delay);
     }
 }
 

@@ -13,6 +13,7 @@ class Button;
 class BuildItem;
 class Building;
 class PlayerProfile;
+class SceneText;
 class Window;
 
 // Building::stateFlags
@@ -166,9 +167,11 @@ public:
 
     // ---- Scene records (BuildingSceneRecords.cpp)
     void SaveToScene(FILE* file);
+    void SaveToScene(SceneText& out);
     // A save's line of what the building is doing, whole: its construction, work and aim,
     // its clocks and what it links to (BuildingState), and the units it made that live.
     void SaveStateToScene(FILE* file);
+    void SaveStateToScene(SceneText& out);
     // Reads one of the building's own records (rally point, construction, queue, research, the
     // unit held); false for a keyword that is not one of them.
     bool ReadSceneRecord(const char* keyword, SceneRecordInput& in);

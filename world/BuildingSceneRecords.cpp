@@ -3,7 +3,7 @@
 #include "host/Log.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
-#include "platform/ExactFloat.h"
+#include "platform/SceneText.h"
 #include "world/Agent.h"
 #include "world/AgentTypeRegistry.h"
 #include "world/BuildItem.h"
@@ -45,68 +45,81 @@ const char* AlignmentWord(int alignment)
 void Building::SaveToScene(FILE* file)
 {
     if (!file) return;
-    fprintf(file, "AddBuilding\t\t\t%s\n", definition ? definition->name : name);
+    SceneText out(file);
+    SaveToScene(out);
+}
+
+void Building::SaveToScene(SceneText& out)
+{
+    out.Text("AddBuilding\t\t\t").Text(definition ? definition->name : name).Char('\n');
     // An empty name would take the next line's first word for the name.
-    if (name[0]) fprintf(file, "SetName\t\t\t\t%s\n", name);
-    fprintf(file, "SaveId\t\t\t\t%d\n", TheScene.SaveNumberOf(this));
+    if (name[0]) out.Text("SetName\t\t\t\t").Text(name).Char('\n');
+    out.Text("SaveId\t\t\t\t").Int(TheScene.SaveNumberOf(this)).Char('\n');
     const float hull[] = {health, maxHealth}, scales[] = {scale, scale, scale};
-    WriteExactFloats(file, "SetBothHealth\t\t\t", hull, 2, "\n");
-    if (yaw != 0.0f) WriteExactFloats(file, "SetRotate\t\t\t", &yaw, 1, "\n");
-    WriteExactFloats(file, "SetScale\t\t\t", scales, 3, "\n");
+    out.Exacts("SetBothHealth\t\t\t", hull, 2, "\n");
+    if (yaw != 0.0f) out.Exacts("SetRotate\t\t\t", &yaw, 1, "\n");
+    out.Exacts("SetScale\t\t\t", scales, 3, "\n");
     int column, row;
     CellOf(GetPosition(), &column, &row);
-    fprintf(file, "SetMapCoord\t\t\t%d %d\n", column, row);
-    fprintf(file, "SetAlignment\t\t%s\n", AlignmentWord(alignment));
-    if (TheGame) TheGame->WriteControlGroups(this, file);
-    if (discovered) fprintf(file, "SetVisited\t\t1\n");
-    if (flags & ENTITY_OBJECT_OF_INTEREST) fprintf(file, "SetFlag\t\t\t\tENTITY_OBJECT_OF_INTEREST\n");
+    out.Text("SetMapCoord\t\t\t").Int(column).Char(' ').Int(row).Char('\n');
+    out.Text("SetAlignment\t\t").Text(AlignmentWord(alignment)).Char('\n');
+    if (TheGame) TheGame->WriteControlGroups(this, out);
+    if (discovered) out.Text("SetVisited\t\t1\n");
+    if (flags & ENTITY_OBJECT_OF_INTEREST) out.Text("SetFlag\t\t\t\tENTITY_OBJECT_OF_INTEREST\n");
     // Before the unit it may hold, whose lines the reader takes for that unit's.
-    SaveStateToScene(file);
+    SaveStateToScene(out);
     if (stateFlags & BUILDING_RALLY_POINT) {
         CellOf(rallyPoint, &column, &row);
-        fprintf(file, "RallyPoint\t\t\t%d %d\n", column, row);
+        out.Text("RallyPoint\t\t\t").Int(column).Char(' ').Int(row).Char('\n');
     }
     if (buildState == BUILD_STATE_CONSTRUCTING) {
-        fprintf(file, "BuildState\t\t\tConstructing\t%.4f\n", buildProgress);
+        out.Text("BuildState\t\t\tConstructing\t").Fixed(buildProgress, 4).Char('\n');
     } else if (buildState == BUILD_STATE_DISABLED) {
-        fprintf(file, "BuildState\t\t\tDisabled\t\t%.4f\n", buildProgress);
+        out.Text("BuildState\t\t\tDisabled\t\t").Fixed(buildProgress, 4).Char('\n');
     } else if (definition) {
         uint32_t kind = definition->flags;
         if ((kind & BUILD_UNIT_FACTORY) && buildQueue && buildQueue->count > 0) {
-            fprintf(file, "BuildQueue\t%d\t%.3f\t", buildQueue->count, productionTimer);
+            out.Text("BuildQueue\t").Int(buildQueue->count).Char('\t').Fixed(productionTimer, 3).Char('\t');
             for (PooledList<AgentType*>::Node* node = buildQueue->head; node; node = node->next)
-                fprintf(file, "%s  ", node->value ? node->value->name : "none");
-            fprintf(file, "\n");
+                out.Text(node->value ? node->value->name : "none").Text("  ");
+            out.Char('\n');
         } else if (kind & BUILD_RESEARCH_COMPUTER) {
-            fprintf(file, "Research\t%d\t%.2f\n", researchKind, researchTimer);
+            out.Text("Research\t").Int(researchKind).Char('\t').Fixed(researchTimer, 2).Char('\n');
         } else if ((kind & BUILD_UNIT_UPGRADER) && HeldUnit()) {
-            fprintf(file, "UpgraderFlags\t%d\n", (int)chosenUpgrades);
-            HeldUnit()->SaveToScene(file);
+            out.Text("UpgraderFlags\t").Int((int)chosenUpgrades).Char('\n');
+            HeldUnit()->SaveToScene(out);
         } else if ((kind & BUILD_UNIT_RECYCLER) && HeldUnit()) {
-            fprintf(file, "Recycler\t%.2f\n", recycleTimer);
-            HeldUnit()->SaveToScene(file);
+            out.Text("Recycler\t").Fixed(recycleTimer, 2).Char('\n');
+            HeldUnit()->SaveToScene(out);
         }
     }
-    fprintf(file, "\n");
+    out.Char('\n');
 }
 
 void Building::SaveStateToScene(FILE* file)
 {
-    fprintf(file, "BuildingState\t\t%d %d ", (int)stateFlags, buildState);
-    WriteExactFloats(file, "", &buildProgress, 1, "");
+    if (!file) return;
+    SceneText out(file);
+    SaveStateToScene(out);
+}
+
+void Building::SaveStateToScene(SceneText& out)
+{
+    out.Text("BuildingState\t\t").Int((int)stateFlags).Char(' ').Int(buildState).Char(' ').Exact(buildProgress);
     const float clocks[] = {actionTimer, ventTimer,   researchTimer, recycleTimer, upgradeTotalTime,
                             headAngle,   phaseAngle,  bobOffset,     productionTimer, tickTimer,
                             tickJitter,  ageTimers[0], ageTimers[1], sinceReset,   shield,
                             maxShield,   rallyPoint.x, rallyPoint.y, rallyPoint.z};
-    WriteExactFloats(file, " ", clocks, sizeof clocks / sizeof clocks[0], "");
+    out.Exacts(" ", clocks, sizeof clocks / sizeof clocks[0], "");
     // (Its ground decal is the drawing's: a loaded building lays its own. The unit it holds is
     // written with it, and taken back by its lines.)
     const Entity* linked = HeldUnit() ? nullptr : linkedEntity.Get();
-    fprintf(file, " %d %d %d %d\n", researchKind, (int)chosenUpgrades, spawnedTotal, TheScene.SaveNumberOf(linked));
-    fprintf(file, "BuildingUnits\t\t%d", agents.count);
+    out.Char(' ').Int(researchKind).Char(' ').Int((int)chosenUpgrades).Char(' ').Int(spawnedTotal).Char(' ');
+    out.Int(TheScene.SaveNumberOf(linked)).Char('\n');
+    out.Text("BuildingUnits\t\t").Int(agents.count);
     for (const PooledList<Entity*>::Node* node = agents.head; node; node = node->next)
-        fprintf(file, " %d", TheScene.SaveNumberOf(node->value));
-    fprintf(file, "\n");
+        out.Char(' ').Int(TheScene.SaveNumberOf(node->value));
+    out.Char('\n');
 }
 
 namespace {

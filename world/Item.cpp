@@ -6,6 +6,7 @@
 #include "mechanics/Bag.h"
 #include "mechanics/GameMechanics.h"
 #include "mechanics/Scene.h"
+#include "platform/SceneText.h"
 #include "platform/SoundManager.h"
 #include "platform/StringTable.h"
 #include "render/Animation.h"
@@ -635,14 +636,14 @@ namespace {
 
 // An upgrade amount with as few decimals as read back give the same number (one at least):
 // a saved item is worth what it was.
-void WriteAmount(FILE* file, const char* key, float amount)
+void WriteAmount(SceneText& out, const char* key, float amount)
 {
     char text[64];
     for (int decimals = 1; decimals <= 9; ++decimals) {
         snprintf(text, sizeof text, "%.*f", decimals, amount);
         if ((float)strtod(text, nullptr) == amount) break;
     }
-    fprintf(file, "%s\t\t\t%s\n", key, text);
+    out.Text(key).Text("\t\t\t").Text(text).Char('\n');
 }
 
 }  // namespace
@@ -650,42 +651,50 @@ void WriteAmount(FILE* file, const char* key, float amount)
 void Item::WriteToScene(FILE* file, bool profileMode)
 {
     if (!file) return;
+    SceneText out(file);
+    WriteToScene(out, profileMode);
+}
+
+void Item::WriteToScene(SceneText& out, bool profileMode)
+{
     if (!profileMode) {
         // Made again from its catalogue item at the next load, then named as it was.
         const char* type = typeName[0] ? typeName : name;
-        fprintf(file, "AddItem\t\t\t\t%s\n", type);
-        if (name[0] && strcmp(type, name) != 0) fprintf(file, "SetName\t\t\t\t%s\n", name);
-        fprintf(file, "SaveId\t\t\t\t%d\n", TheScene.SaveNumberOf(this));
+        out.Text("AddItem\t\t\t\t").Text(type).Char('\n');
+        if (name[0] && strcmp(type, name) != 0) out.Text("SetName\t\t\t\t").Text(name).Char('\n');
+        out.Text("SaveId\t\t\t\t").Int(TheScene.SaveNumberOf(this)).Char('\n');
         // Its clocks and turn, whole: a trap looks about on its own beat, a wreck mends.
-        fprintf(file, "ItemState\t\t\t%.9g %.9g %.9g %.9g %.9g %.9g %d\n", ageTimers[0], ageTimers[1], sinceReset,
-                actionReset, salvageIdleTime, yaw, (int)itemFlags);
+        const float clocks[] = {ageTimers[0], ageTimers[1], sinceReset, actionReset, salvageIdleTime, yaw};
+        out.Exacts("ItemState\t\t\t", clocks, sizeof clocks / sizeof clocks[0], " ").Int((int)itemFlags).Char('\n');
         // Written whole: read back, the item lies where it lay, to the bit.
-        fprintf(file, "SetBothHealth\t\t\t%.9g %.9g\n", (float)health, maxHealth);
-        if (yaw != 0.0f) fprintf(file, "SetRotate\t\t\t%.9g\n", yaw);
+        const float hull[] = {health, maxHealth};
+        out.Exacts("SetBothHealth\t\t\t", hull, 2, "\n");
+        if (yaw != 0.0f) out.Exacts("SetRotate\t\t\t", &yaw, 1, "\n");
         int column = 0, row = 0;
         Grid* grid = CurrentGrid();
         if (grid) grid->WorldToCell(GetPosition(), &column, &row);
-        fprintf(file, "SetMapCoord\t\t\t%d %d\n", column, row);
+        out.Text("SetMapCoord\t\t\t").Int(column).Char(' ').Int(row).Char('\n');
         const Vec3 at = GetPosition();
-        fprintf(file, "SetPosition\t\t\t%.9g %.9g %.9g\n", at.x, at.y, at.z);
-        if (flags & ENTITY_OBJECT_OF_INTEREST) fprintf(file, "SetFlag\t\t\t\tENTITY_OBJECT_OF_INTEREST\n");
+        const float place[] = {at.x, at.y, at.z};
+        out.Exacts("SetPosition\t\t\t", place, 3, "\n");
+        if (flags & ENTITY_OBJECT_OF_INTEREST) out.Text("SetFlag\t\t\t\tENTITY_OBJECT_OF_INTEREST\n");
         if (kind == ITEM_KIND_PICKUP || kind == ITEM_KIND_ACTION) {
-            fprintf(file, "SetItemAction\t\t\t%d %d\n", action, actionValue);
-            if (itemFlags & ITEM_FLAG_USED) fprintf(file, "SetItemFlag\t\t\tITEM_FLAG_USED\n");
+            out.Text("SetItemAction\t\t\t").Int(action).Char(' ').Int(actionValue).Char('\n');
+            if (itemFlags & ITEM_FLAG_USED) out.Text("SetItemFlag\t\t\tITEM_FLAG_USED\n");
         }
     }
-    if (upgradeFlags) fprintf(file, "item_upgradeFlags\t\t%d\n", (int)upgradeFlags);
-    if (specialFlags) fprintf(file, "item_specialFlags\t\t%d\n", (int)specialFlags);
+    if (upgradeFlags) out.Text("item_upgradeFlags\t\t").Int((int)upgradeFlags).Char('\n');
+    if (specialFlags) out.Text("item_specialFlags\t\t").Int((int)specialFlags).Char('\n');
     static const char* const bonusKeys[ITEM_BONUS_COUNT] = {
         "item_upgradeDamage", "item_upgradeSpeed",      "item_upgradeHull",
         "item_upgradeHealth", "item_upgradeRateOfFire", "item_upgradeShieldRecharge"};
     for (int i = 0; i < ITEM_BONUS_COUNT; ++i)
-        if (bonus[i] != 0.0f) WriteAmount(file, bonusKeys[i], bonus[i]);
-    if ((itemFlags & ITEM_FLAG_STACKABLE) && stackCount > 1) fprintf(file, "%s\t\t\t%d\n", "item_stackCount", stackCount);
+        if (bonus[i] != 0.0f) WriteAmount(out, bonusKeys[i], bonus[i]);
+    if ((itemFlags & ITEM_FLAG_STACKABLE) && stackCount > 1) out.Text("item_stackCount\t\t\t").Int(stackCount).Char('\n');
     // An empty pattern would leave the keyword to take the next line's first word.
     if ((kind == ITEM_KIND_UNIT || kind == ITEM_KIND_BUILDING) && patternName[0])
-        fprintf(file, "item_pattern\t\t%s\n", patternName);
-    if (alignment == ALIGN_PLAYER) fprintf(file, "SetAlignment\t\tPLAYER\n");
+        out.Text("item_pattern\t\t").Text(patternName).Char('\n');
+    if (alignment == ALIGN_PLAYER) out.Text("SetAlignment\t\tPLAYER\n");
 }
 
 // The world keeps no bag: without the interface's, every pickup that needs one stays where it is.

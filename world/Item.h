@@ -100,6 +100,7 @@ enum ItemBonus : int {
     ITEM_BONUS_COUNT
 };
 
+class SceneText;
 class WeaponDef;
 class Item;
 
@@ -143,6 +144,7 @@ public:
     bool ApplyUseEffect(Entity* target);
     // The item's lines of a scene file, or (profileMode) of a profile's inventory.
     void WriteToScene(FILE* file, bool profileMode);
+    void WriteToScene(SceneText& out, bool profileMode);
 
     // The player touches the item (once a frame while the touch goes on): true when the touch
     // is over, false while it must go on (a salvage or an objective's countdown).

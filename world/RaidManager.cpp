@@ -11,6 +11,7 @@
 #include "mechanics/Scene.h"
 #include "platform/ConfigFile.h"
 #include "platform/RandomUtil.h"
+#include "platform/SceneText.h"
 #include "terrain/Environment.h"
 #include "terrain/Terrain.h"
 #include "world/Agent.h"
@@ -283,11 +284,15 @@ void AIManager::Lead()
 void AIManager::Save(FILE* file)
 {
     if (!file) return;
+    SceneText out(file);
     // Whole: the raids' clock and route go on from the very tenth of a second they stood at.
-    fprintf(file, "AIManagerData\t\t%.9g %.9g %.9g   %d  %d   %d %d %d\n", tick, elapsed, raidTimer, state, reserved,
-            raidId, launchSecond, active ? 1 : 0);
-    for (int i = 0; i < pointCount && i < RAID_POINTS; ++i)
-        fprintf(file, "AIManagerPath\t\t%.9g %.9g %.9g\n", points[i].x, points[i].y, points[i].z);
+    const float clocks[] = {tick, elapsed, raidTimer};
+    out.Exacts("AIManagerData\t\t", clocks, 3, "   ").Int(state).Text("  ").Int(reserved).Text("   ").Int(raidId);
+    out.Char(' ').Int(launchSecond).Char(' ').Int(active ? 1 : 0).Char('\n');
+    for (int i = 0; i < pointCount && i < RAID_POINTS; ++i) {
+        const float point[] = {points[i].x, points[i].y, points[i].z};
+        out.Exacts("AIManagerPath\t\t", point, 3, "\n");
+    }
 }
 
 bool AIManager::ReadSceneRecord(const char* keyword, SceneRecordInput& in)

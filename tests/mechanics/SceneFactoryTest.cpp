@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -286,4 +287,40 @@ TEST_F(SceneFactoryTest, ThePrimitiveScriptReadsWhatItKnows)
     EXPECT_FALSE(TheScene.ReadSceneFile("data/scripts/no_such_scene.cgs"));
     EXPECT_NE(LogCaptureEnd().find("ERROR opening file data/scripts/no_such_scene.cgs for READING"), std::string::npos);
     EXPECT_EQ(TheScene.primitives.count, primitives);
+}
+
+TEST_F(SceneFactoryTest, APrimitiveIsFoundByItsNameThroughEveryChangeOfTheList)
+{
+    // Looked up after each change: the index of their names answers as a walk of the list would.
+    Entity* first = TheScene.AddPrimitive("data/mesh/flag.txt", "Ore", 0, nullptr, ENTITY_RESOURCE, 1, false);
+    Entity* second = TheScene.AddPrimitive("data/mesh/flag.txt", "ORE", 0, nullptr, ENTITY_RESOURCE, 1, false);
+    Entity* splat = TheScene.AddPrimitive("data/mesh/splat.txt", "splat", 0, nullptr, 0, 1, false);
+    ASSERT_TRUE(first && second && splat);
+    Entity* none = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        Entity* const& found;
+    } steps[] = {
+        {"the first of a name wins, whatever the case", [] {}, "ore", first},
+        {"another name", [] {}, "SPLAT", splat},
+        {"a name no primitive has", [] {}, "rock", none},
+        {"the first taken out: the next of its name", [&] { TheScene.primitives.Remove(first); }, "Ore", second},
+        {"renamed: found by its new name", [&] {
+             CopyText(second->name, sizeof second->name, "rock");
+             TheScene.NoteRenamed(second);
+         }, "Rock", second},
+        {"and no longer by its old one", [] {}, "ore", none},
+        {"put back at the end: the only one of its name", [&] { TheScene.primitives.PushBack(first); }, "ORE", first},
+        {"put in at the head: the first of its name", [&] {
+             TheScene.primitives.Remove(splat);
+             CopyText(splat->name, sizeof splat->name, "ore");
+             TheScene.primitives.InsertAfter(nullptr, splat);
+         }, "ore", splat},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(TheScene.FindPrimitive(step.name), step.found) << step.what;
+    }
 }

@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -314,6 +316,22 @@ TEST_F(SceneFileTest, ASaveThatFailsLeavesTheOldOneWhole)
     char name[512];
     SaveGamePath(name, sizeof name, "Pilot", "Slot 1");
     EXPECT_NE(std::string(name).find("/savefiles/Pilot/Slot 1.sav"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, ASaveNumbersEachEntityOnceInTheOrderItComesToIt)
+{
+    // More than the numbers' table first has room for: it grows, and every number stays. (The
+    // entities are only told apart by their addresses.)
+    constexpr int COUNT = 300;
+    std::vector<std::max_align_t> places(COUNT);
+    auto entity = [&](int i) { return reinterpret_cast<const Entity*>(&places[(size_t)i]); };
+    TheScene.saveNumbers.clear();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < COUNT; ++i) ASSERT_EQ(TheScene.SaveNumberOf(entity(i)), i) << "round " << round;
+    EXPECT_EQ(TheScene.SaveNumberOf(nullptr), -1);
+    TheScene.saveNumbers.clear();
+    EXPECT_EQ(TheScene.SaveNumberOf(entity(COUNT - 1)), 0) << "the next save numbers from the first";
+    TheScene.saveNumbers.clear();
 }
 
 }  // namespace
