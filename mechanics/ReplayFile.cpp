@@ -11,12 +11,13 @@ constexpr char MAGIC[8] = {'V', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
 // The longest text a header carries: a profile, a saved level.
 constexpr uint32_t LONGEST_TEXT = 64u << 20;
 
-uint64_t Fnv(const std::string& bytes, size_t size)
+uint64_t Fnv(const char* bytes, size_t size)
 {
     uint64_t sum = 1469598103934665603ull;
     for (size_t i = 0; i < size; ++i) sum = (sum ^ (unsigned char)bytes[i]) * 1099511628211ull;
     return sum;
 }
+uint64_t Fnv(const std::string& bytes, size_t size) { return Fnv(bytes.data(), size); }
 
 // A value's bytes, low byte first, whatever the machine.
 template <typename T>
@@ -54,10 +55,7 @@ uint64_t WordCheck(const char* bytes, size_t size)
 // The check of a block's payload in the file's format version.
 uint64_t BlockCheck(uint32_t format, const std::string& bytes, size_t from, size_t size)
 {
-    if (format >= 5) return WordCheck(bytes.data() + from, size);
-    uint64_t sum = 1469598103934665603ull;
-    for (size_t i = from; i < from + size; ++i) sum = (sum ^ (unsigned char)bytes[i]) * 1099511628211ull;
-    return sum;
+    return format >= 5 ? WordCheck(bytes.data() + from, size) : Fnv(bytes.data() + from, size);
 }
 
 struct Writer {
@@ -66,13 +64,14 @@ struct Writer {
     // Low byte first, whatever the machine; a value's bytes appended at once.
     void U32(uint32_t v)
     {
-        const char bytes[4] = {(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)};
+        char bytes[4];
+        LittleEndian(bytes, v);
         out.append(bytes, 4);
     }
     void U64(uint64_t v)
     {
         char bytes[8];
-        for (int i = 0; i < 8; ++i) bytes[i] = (char)(v >> (8 * i));
+        LittleEndian(bytes, v);
         out.append(bytes, 8);
     }
     void Float(float v)

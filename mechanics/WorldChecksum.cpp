@@ -383,38 +383,32 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities, bool 
         // An entity's place, flags, hull, shield and attachment share one line (world/Entity.h).
         if (i + AHEAD < listed.size()) __builtin_prefetch(&listed[i + AHEAD]->world._41);
         const Entity* e = listed[i];
-        // The selection is the hand's, not the world's: a replay watched with other units
-        // selected is the same game.
-        const uint32_t flags = e->flags & ~ENTITY_SELECTION;
-        const Vec3 at = e->IsAttached() ? e->GetPosition() : Vec3(e->world._41, e->world._42, e->world._43);
-        uint32_t place[3], hull[2];
-        memcpy(place, &at, sizeof place);
-        memcpy(&hull[0], &e->health, 4);
-        memcpy(&hull[1], &e->shield, 4);
-        const uint64_t xy = place[0] | (uint64_t)place[1] << 32, hulls = hull[0] | (uint64_t)hull[1] << 32;
+        const SummedBits b = BitsOf(e);
+        const uint32_t flags = b.flags;
+        const uint64_t xy = b.xy, hulls = b.hulls;
         if (!entities) {
             // A tick's sum: the part kept at this place, if the bits are the same.
             KeptEntityPart& k = kept[i];
-            const uint64_t zFlags = place[2] | (uint64_t)flags << 32;
+            const uint64_t zFlags = b.z | (uint64_t)flags << 32;
             if (((k.words[0] ^ xy) | (k.words[1] ^ zFlags) | (k.words[2] ^ hulls)) != 0) {
                 k.words[0] = xy;
                 k.words[1] = zFlags;
                 k.words[2] = hulls;
-                k.part = FieldsPart(flags, xy, place[2], hulls) ^ k.placed;
+                k.part = FieldsPart(flags, xy, b.z, hulls) ^ k.placed;
             }
             // Keyed by its place in the list: two entities swapped are another level.
             all += k.part;
 #if KEPT_SUMS_CHECKED
-            fresh += EntityPart(flags, xy, place[2], hulls, 0, i);
+            fresh += EntityPart(flags, xy, b.z, hulls, 0, i);
 #endif
             continue;
         }
         const bool agentFound = (e->flags & ENTITY_AGENT) && (static_cast<const Agent*>(e)->classWord & AGENT_DISCOVERED);
         const uint64_t found = e->discovered | (uint64_t)agentFound << 8;
         const uint64_t name = W::NameSum(e->name, sizeof e->name);
-        all += EntityPart(flags | found << 32, xy, place[2], hulls, name, byNumber ? LevelNumberOf(e) : i);
+        all += EntityPart(flags | found << 32, xy, b.z, hulls, name, byNumber ? LevelNumberOf(e) : i);
         const uint8_t bits[ENTITY_GROUPS] = {W::Fold(W::Multiply(name ^ W::KEYS[0], flags ^ W::KEYS[1])),
-                                             W::Fold(W::Multiply(xy ^ W::KEYS[2], place[2] ^ W::KEYS[3])),
+                                             W::Fold(W::Multiply(xy ^ W::KEYS[2], b.z ^ W::KEYS[3])),
                                              W::Fold(W::Multiply(hulls ^ W::KEYS[4], W::KEYS[5])),
                                              W::Fold(W::Multiply(found ^ W::KEYS[6], W::KEYS[7]))};
         digest->entities.push_back((uint8_t)((bits[0] & 0x0f) | bits[1] << 4));
