@@ -77,7 +77,7 @@ Item* SlotItem(int n)
 {
     if (!PlayerInventory || n < 0 || n >= Inventory::SLOT_COUNT) return nullptr;
     const BagSlot& slot = PlayerInventory->slots[n];
-    return slot.kind == 1 ? slot.item : nullptr;
+    return slot.kind == 1 ? static_cast<Item*>(slot.item) : nullptr;
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ void CommandPanel::RefreshQuickSlots()
         Button* overlay = quickSlotOverlays[i];
         if (!overlay) continue;
         const BagSlot* slot = PlayerInventory ? &PlayerInventory->slots[i] : nullptr;
-        Item* item = slot && slot->kind == 1 ? slot->item : nullptr;
+        Item* item = slot && slot->kind == 1 ? static_cast<Item*>(slot->item) : nullptr;
         if (!item) {
             overlay->SetVisible(false);
             overlay->SetText(nullptr);
@@ -383,7 +383,7 @@ void CommandPanel::RefreshQuickSlots()
         int cell = item->iconCell > 0 ? item->iconCell : 0;
         overlay->SetIcon(item->iconPath, item->iconPath, cell, cell);
         char count[16];
-        snprintf(count, sizeof count, "%d", item->stackCount);
+        snprintf(count, sizeof count, "%d", (int)item->stackCount);
         overlay->SetText((item->itemFlags & ITEM_FLAG_STACKABLE) ? count : nullptr);
         overlay->SetVisible(true);
     }

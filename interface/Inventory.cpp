@@ -76,7 +76,7 @@ void CountLabel(Button* widget, const Item* item)
     if (!widget) return;
     char count[16];
     if (IsStackable(item))
-        snprintf(count, sizeof count, "%d", item->stackCount);
+        snprintf(count, sizeof count, "%d", (int)item->stackCount);
     else
         CopyText(count, sizeof count, " ");
     widget->SetText(count);
@@ -405,7 +405,7 @@ void Inventory::SlotChanged(int slot)
     if (slot < 0 || slot >= SLOT_COUNT) return;
     const BagSlot& s = slots[slot];
     InventoryCell& cell = cells[slot];
-    Item* item = s.kind == 1 ? s.item : nullptr;
+    Item* item = s.kind == 1 ? static_cast<Item*>(s.item) : nullptr;
     if (cell.itemWidget && cell.shown != item) {
         if (panel) panel->RemoveChild(cell.itemWidget);
         delete cell.itemWidget;
@@ -525,7 +525,7 @@ Item* Inventory::HeldItem() const
 {
     if (heldSlot_ < 0 || heldSlot_ >= SLOT_COUNT) return nullptr;
     const BagSlot& s = slots[heldSlot_];
-    return s.kind == 1 && s.item && StrICmp(s.item->name, heldName_.c_str()) == 0 ? s.item : nullptr;
+    return s.kind == 1 && s.item && StrICmp(s.item->name, heldName_.c_str()) == 0 ? static_cast<Item*>(s.item) : nullptr;
 }
 
 void Inventory::ShowSlots()
@@ -614,7 +614,7 @@ void Inventory::PressSlotInLevel(int slot, bool shift)
         return;
     }
     const bool merges = s.kind == 1 && s.item && IsStackable(held) && IsStackable(s.item) && StrICmp(held->name, s.item->name) == 0;
-    Item* former = s.kind == 1 && !merges ? s.item : nullptr;
+    Item* former = s.kind == 1 && !merges ? static_cast<Item*>(s.item) : nullptr;
     // One off a stack has no slot to take the other item back into.
     if (former && count > 0) {
         GuiPlaySound("bad");

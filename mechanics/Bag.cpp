@@ -101,7 +101,7 @@ Item* Bag::QuickSlotItem(int slot) const
 {
     if (slot < 1 || slot > HOTBAR_SLOTS) return nullptr;
     const BagSlot& held = slots[slot - 1];
-    return held.kind == 1 ? held.item : nullptr;
+    return held.kind == 1 ? static_cast<Item*>(held.item) : nullptr;
 }
 
 bool Bag::Holds(const Item* item) const
@@ -290,7 +290,12 @@ bool Bag::MoveItem(int from, int to, int count, const char* name)
         Place(to, part);
         return true;
     }
-    std::swap(a, b);
+    // Swapped field by field: each write is counted.
+    const int kindOfA = a.kind;
+    Item* const itemOfA = a.item;
+    a = b;
+    b.kind = kindOfA;
+    b.item = itemOfA;
     SlotChanged(from);
     SlotChanged(to);
     return true;

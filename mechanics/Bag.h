@@ -13,11 +13,14 @@
 // of the world's own when it is made, with whatever that held, and is told of every slot that
 // changes.
 
+#include "world/Entity.h"
+
 class Item;
 
+// Its writes are counted for the world's sum (SummedInBag).
 struct BagSlot {
-    int kind = 0;  // 0 empty, 1 holds an item
-    Item* item = nullptr;
+    SummedField<int, SummedInBag> kind;  // 0 empty, 1 holds an item
+    SummedField<Item*, SummedInBag> item;
 };
 
 class Bag {

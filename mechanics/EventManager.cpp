@@ -239,7 +239,8 @@ void EventManager::Clear()
     for (auto* node = list.head; node; node = node->next)
         if (node->value->flags & MISSION_EVENT_OWNED) delete node->value;
     list.Clear();
-    retired.clear();
+    retired_.clear();
+    ++retiredWrites_;
     accumulator = 0.0f;
     enemyDiscovered = false;
     oreDiscovered = false;
@@ -274,9 +275,17 @@ void EventManager::Update(bool force)
         if (result == EVENT_WAIT) continue;
         // The actions may have put a new event at the head: the event is unlinked by value.
         list.Remove(event);
-        retired.emplace_back(event->name);
+        NoteRetired(event->name);
         if (event->flags & MISSION_EVENT_OWNED) delete event;
     }
+}
+
+uint64_t EventManager::retiredWrites_ = 0;
+
+void EventManager::NoteRetired(const char* name)
+{
+    retired_.emplace_back(name);
+    ++retiredWrites_;
 }
 
 void EventManager::Retire(const char* name)
@@ -286,7 +295,7 @@ void EventManager::Retire(const char* name)
         MissionEvent* event = node->value;
         if (strcmp(event->name, name) != 0) continue;
         list.Remove(event);
-        retired.emplace_back(event->name);
+        NoteRetired(event->name);
         if (event->flags & MISSION_EVENT_OWNED) delete event;
         return;
     }

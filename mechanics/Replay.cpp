@@ -498,11 +498,13 @@ void ReplayDirector::OnMissionStart(int seed, int restore)
     block_ = Replay();
     blockFirst_ = 0;
     tick_ = -1;
+    nextNoted_ = 0;
 }
 
 void ReplayDirector::OnLevelBuild()
 {
     tick_ = -1;
+    nextNoted_ = 0;
     StartLevelNumbers();
     if (playing_) {
         // The level is made from the game's sequences as they stood when it was played, under
@@ -548,11 +550,15 @@ void ReplayDirector::FeedTick()
 void ReplayDirector::OnTick(const std::vector<PlayerOrder>& orders)
 {
     ++tick_;
-    if (!recordingOn_) return;
     // Most ticks give the recorder nothing to do here: they are not timed, as the clock's two
     // readings would cost more than what they time.
+    if (!recordingOn_ || (headerWritten_ && orders.empty() && block_.TickCount() < (uint32_t)REPLAY_BLOCK_TICKS)) return;
+    BeginTick(orders);
+}
+
+void ReplayDirector::BeginTick(const std::vector<PlayerOrder>& orders)
+{
     const bool sealing = block_.TickCount() >= (uint32_t)REPLAY_BLOCK_TICKS;
-    if (headerWritten_ && !sealing && orders.empty()) return;
     const double began = PieceSeconds();
     if (!headerWritten_) {
         // The header once, as the level's first tick begins: a level left before it has no replay.
@@ -582,35 +588,55 @@ void ReplayDirector::OnTickEnd()
 {
     if (tick_ < 0) return;
     if (recordingOn_ && headerWritten_) {
-        const uint32_t tick = (uint32_t)tick_;
-        const bool check = tick == 0 || (tick + 1) % REPLAY_CHECK_TICKS == 0;
-        const bool routine = !check && !ReplaySaveCheckAt(tick);
-        const bool timed = !routine || tick % ROUTINE_SAMPLE == 0;
-        const double began = timed ? PieceSeconds() : 0.0;
-        // The digest is taken into the last one's room, each entity's only where a check keeps
-        // it: the tick's sum covers the same. A tick's sum mixes again only the entities whose
-        // summed bits changed since the tick before (WorldChecksum.h); the check's digests and
-        // the save's hash are taken whole.
-        DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), check);
-        const WorldDigest& digest = lastDigest_;
-        block_.tickSums.push_back(digest.sum);
-        block_.tickGroups.insert(block_.tickGroups.end(), digest.world, digest.world + WORLD_GROUPS);
-        block_.endTime = MissionTime;
-        if (check) block_.checks.push_back({tick, digest});
-        if (ReplaySaveCheckAt(tick)) block_.saves.push_back({tick, DigestSave()});
-        if (routine) ++routineTicks_;
-        if (timed && routine) {
-            const double took = PieceSecondsSince(began);
-            sampledSeconds_ += took;
-            ++sampledTicks_;
-            longestRecorder_ = std::max(longestRecorder_, took);
-        } else if (timed) {
-            Charge(PieceSecondsSince(began));
+        if ((uint32_t)tick_ < nextNoted_) {
+            // A tick like most: its sum and groups, untimed.
+            DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), false);
+            block_.tickSums.push_back(lastDigest_.sum);
+            block_.tickGroups.insert(block_.tickGroups.end(), lastDigest_.world, lastDigest_.world + WORLD_GROUPS);
+            block_.endTime = MissionTime;
+            ++routineTicks_;
+        } else {
+            EndNotedTick();
         }
     }
     if (playing_ && !finished_) {
         Compare();
         if (!finished_ && (uint32_t)tick_ >= replay_.lastTick) Finish();
+    }
+}
+
+void ReplayDirector::EndNotedTick()
+{
+    const uint32_t tick = (uint32_t)tick_;
+    // The next tick that is not like most: a check, a save's hash or one timed.
+    const uint32_t nextCheck = ((tick + 1) / REPLAY_CHECK_TICKS + 1) * REPLAY_CHECK_TICKS - 1;
+    const uint32_t nextSample = (tick / ROUTINE_SAMPLE + 1) * ROUTINE_SAMPLE;
+    const uint32_t nextSave = tick < (uint32_t)REPLAY_FIRST_SAVE_TICKS - 1 ? (uint32_t)REPLAY_FIRST_SAVE_TICKS - 1
+                                                                         : ((tick + 1) / REPLAY_SAVE_TICKS + 1) * REPLAY_SAVE_TICKS - 1;
+    nextNoted_ = std::min({nextCheck, nextSample, nextSave});
+    const bool check = tick == 0 || (tick + 1) % REPLAY_CHECK_TICKS == 0;
+    const bool routine = !check && !ReplaySaveCheckAt(tick);
+    const bool timed = !routine || tick % ROUTINE_SAMPLE == 0;
+    const double began = timed ? PieceSeconds() : 0.0;
+    // The digest is taken into the last one's room, each entity's only where a check keeps
+    // it: the tick's sum covers the same. A tick's sum mixes again only the entities whose
+    // summed bits changed since the tick before (WorldChecksum.h); the check's digests and
+    // the save's hash are taken whole.
+    DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), check);
+    const WorldDigest& digest = lastDigest_;
+    block_.tickSums.push_back(digest.sum);
+    block_.tickGroups.insert(block_.tickGroups.end(), digest.world, digest.world + WORLD_GROUPS);
+    block_.endTime = MissionTime;
+    if (check) block_.checks.push_back({tick, digest});
+    if (ReplaySaveCheckAt(tick)) block_.saves.push_back({tick, DigestSave()});
+    if (routine) ++routineTicks_;
+    if (timed && routine) {
+        const double took = PieceSecondsSince(began);
+        sampledSeconds_ += took;
+        ++sampledTicks_;
+        longestRecorder_ = std::max(longestRecorder_, took);
+    } else if (timed) {
+        Charge(PieceSecondsSince(began));
     }
 }
 
@@ -699,6 +725,7 @@ void ReplayDirector::OnLevelEnd()
         GiveBackThePlayersOwn();
     }
     tick_ = -1;
+    nextNoted_ = 0;
 }
 
 bool ReplayDirector::Open(const char* path, Replay* out, std::string* why, ReplayReading* refusal)
@@ -749,6 +776,7 @@ bool ReplayDirector::Play(const std::string& path, const Replay& replay, bool ve
     reached_ = REPLAY_STOPPED;
     reachedTime_ = 0.0f;
     tick_ = -1;
+    nextNoted_ = 0;
     playbackSpeed_ = 1.0f;
     TheOrders.Clear();
     TheOrders.fedByReplay = true;

@@ -120,6 +120,10 @@ public:
     static std::vector<ReplayListing> ListOf(const char* profileName);
 
 private:
+    // The work of a tick that begins with orders or a full block, and of one that ends at a
+    // check, a save's hash or a timed sample (nextNoted_): out of the way of the plain ticks.
+    [[gnu::noinline]] void BeginTick(const std::vector<PlayerOrder>& orders);
+    [[gnu::noinline]] void EndNotedTick();
     void SealBlock(bool end);
     void Compare();
     void PartAt(uint32_t tick, float time, const std::string& why);
@@ -142,6 +146,7 @@ private:
     uint64_t routineTicks_ = 0, sampledTicks_ = 0;
     double sampledSeconds_ = 0.0;
     int tick_ = -1;
+    uint32_t nextNoted_ = 0;
 
     // Playing.
     bool playing_ = false;

@@ -191,9 +191,17 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
     w.U32(count);
     size_t order = 0;
     while (order < r.ticks.size() && r.ticks[order].tick < first) ++order;
+    // A tick's sum, its groups and its count of orders make its row; the rows are put together
+    // on the stack and join the block a run at a time (before a tick's orders, or when full).
+    constexpr size_t ROW = 8 + WORLD_GROUPS + 4;
+    char rows[64 * ROW];
+    size_t filled = 0;
+    auto flush = [&] {
+        w.out.append(rows, filled);
+        filled = 0;
+    };
     for (uint32_t tick = first; tick < past; ++tick) {
-        // A tick's sum, its groups and its count of orders, put together and added at once.
-        char row[8 + WORLD_GROUPS + 4];
+        char* row = rows + filled;
         LittleEndian(row, r.tickSums[tick - sumsFrom]);
         const size_t groups = (size_t)(tick - sumsFrom) * WORLD_GROUPS;
         if (groups + WORLD_GROUPS <= r.tickGroups.size())
@@ -202,10 +210,15 @@ std::string BlockBytes(const Replay& r, uint32_t sumsFrom, uint32_t first, uint3
             for (int g = 0; g < WORLD_GROUPS; ++g) row[8 + g] = (char)(groups + g < r.tickGroups.size() ? r.tickGroups[groups + g] : 0);
         const bool given = order < r.ticks.size() && r.ticks[order].tick == tick;
         LittleEndian(row + 8 + WORLD_GROUPS, given ? (uint32_t)r.ticks[order].orders.size() : 0u);
-        w.out.append(row, sizeof row);
-        if (given)
+        filled += ROW;
+        if (given) {
+            flush();
             for (const PlayerOrder& o : r.ticks[order++].orders) AppendOrder(w.out, o);
+        } else if (filled == sizeof rows) {
+            flush();
+        }
     }
+    flush();
     std::vector<const ReplayCheck*> checks;
     for (const ReplayCheck& check : r.checks)
         if (within(check.tick)) checks.push_back(&check);

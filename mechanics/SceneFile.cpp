@@ -188,7 +188,7 @@ void WriteObjectives(FILE* file)
     // The mission's events that have had their turn: the welcome is said once per mission,
     // not once per load.
     if (TheEvents)
-        for (const std::string& name : TheEvents->retired) out.Text("EventDone\t\t\t\t").Text(name.c_str()).Char('\n');
+        for (const std::string& name : TheEvents->Retired()) out.Text("EventDone\t\t\t\t").Text(name.c_str()).Char('\n');
 }
 
 // The entities of the segments, oldest first: read back in that order they stand in their

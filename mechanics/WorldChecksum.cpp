@@ -328,9 +328,9 @@ uint64_t MarkedPart(const Entity* e)
     return FieldsPart(b.flags, b.xy, b.z, b.hulls) ^ NamedPart(0, LevelNumberOf(e));
 }
 
-// The level's entities' total of a tick: the parts of the entities marked since the last sum,
-// and of those hanging on a parent's bone, taken again.
-void SumEntitiesMarked(WideSumming* sum)
+// The level's entities' total of a tick, the word the whole sum takes of them: the parts of the
+// entities marked since the last sum, and of those hanging on a parent's bone, taken again.
+uint64_t SumEntitiesMarked()
 {
     EntitySums& sums = TheEntitySums;
     for (Entity* e : sums.marked) {
@@ -357,7 +357,7 @@ void SumEntitiesMarked(WideSumming* sum)
         KeptSumDiffers("the level's entities, kept between ticks");
     }
 #endif
-    sum->whole = WordSumming::Stir(sum->whole, sums.total ^ sums.counted);
+    return sums.total ^ sums.counted;
 }
 
 // Each entity's name, flags, place, hull and shield, and whether the player found it: keyed by
@@ -420,53 +420,86 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities, bool 
     sum->whole = WordSumming::Stir(sum->whole, all ^ listed.size());
 }
 
+// Whether a name is the one kept, compared a word at a time up to the word that ends it (what
+// follows the end in that word is compared too: a difference there only costs a sum again).
+inline bool SameName(const char* kept, const char* now, size_t room)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
+    size_t at = 0;
+    for (; at + 8 <= room; at += 8) {
+        uint64_t a, b;
+        memcpy(&a, kept + at, 8);
+        memcpy(&b, now + at, 8);
+        if (a != b) return false;
+        if ((a - ONES) & ~a & HIGHS) return true;
+    }
+    return memcmp(kept + at, now + at, room - at) == 0;
+}
+
 // Each slot of the bag (its stack and its item's name) and each pattern learnt or not: the
 // slots side by side, keyed by their place, and the patterns a bit each, sixty-four to a mix.
-void SumBagAndPatternsWide(WideSumming* sum)
+// The words the player's group stirs in, into `words`; their count.
+constexpr size_t BAG_AND_PATTERN_WORDS = 3;
+size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS])
 {
     using W = WideSumming;
     auto slotPart = [](uint64_t stack, uint64_t name, uint64_t slot) {
         return W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
     };
-    // An empty slot's part is its place's alone, and most of a bag is empty: the slots as they
-    // were last summed are kept with the list of those that held an item, and while the slots
-    // hold the same items (one compare of the whole row) only those are read again; the empty
-    // ones add what all of them added the last time. A held item's part is kept with its stack
-    // and its name as they were, and taken again when either is not the same to the byte.
+    // The bag's slots and its items' stacks count their writes (SummedInBag): while the count
+    // stands and the bag is the same one, the slots and stacks are what they were when last
+    // summed, and only the held items' names (which are not counted) are compared again.
     constexpr size_t SLOTS = Bag::SLOT_COUNT;
     struct HeldSlot {
         uint32_t slot;
-        int stack;
         uint64_t part;
         char name[sizeof(Entity::name)];
     };
+    // Plain data, so that the thread's copy is reached without a guard.
     struct KeptBag {
-        bool taken = false;
-        BagSlot slots[SLOTS];
-        std::vector<HeldSlot> held;
-        uint64_t empties = 0;  // the empty slots' parts, together
+        bool taken;
+        const Bag* bag;
+        uint64_t writes;
+        HeldSlot held[SLOTS];
+        size_t heldCount;
+        uint64_t sum;  // every slot's part, together
     };
     thread_local KeptBag kept;
-    if (!kept.taken || memcmp(kept.slots, PlayerBag->slots, sizeof kept.slots) != 0) {
-        memcpy(kept.slots, PlayerBag->slots, sizeof kept.slots);
-        kept.held.clear();
-        kept.empties = 0;
+    const EntitySums& counts = TheEntitySums;
+    auto heldPart = [&](const HeldSlot& held) {
+        const Item* item = PlayerBag->slots[held.slot].item;
+        return slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), held.slot);
+    };
+    if (!kept.taken || kept.bag != PlayerBag || kept.writes != counts.bagWrites) {
+        kept.heldCount = 0;
+        kept.sum = 0;
         for (uint32_t slot = 0; slot < SLOTS; ++slot) {
-            if (kept.slots[slot].item) kept.held.push_back({slot, -1, 0, {}});
-            else kept.empties += slotPart(~0ull, 0, slot);
+            const Item* item = PlayerBag->slots[slot].item;
+            if (!item) {
+                kept.sum += slotPart(~0ull, 0, slot);
+                continue;
+            }
+            HeldSlot& held = kept.held[kept.heldCount++];
+            held.slot = slot;
+            memcpy(held.name, item->name, sizeof held.name);
+            held.part = heldPart(held);
+            kept.sum += held.part;
         }
         kept.taken = true;
-    }
-    uint64_t bag = kept.empties;
-    for (HeldSlot& held : kept.held) {
-        const Item* item = PlayerBag->slots[held.slot].item;
-        if (held.stack != item->stackCount || memcmp(held.name, item->name, sizeof held.name) != 0) {
-            held.stack = item->stackCount;
+        kept.bag = PlayerBag;
+        kept.writes = counts.bagWrites;
+    } else {
+        for (size_t i = 0; i < kept.heldCount; ++i) {
+            HeldSlot& held = kept.held[i];
+            const Item* item = PlayerBag->slots[held.slot].item;
+            if (SameName(held.name, item->name, sizeof held.name)) continue;
             memcpy(held.name, item->name, sizeof held.name);
-            held.part = slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), held.slot);
+            kept.sum -= held.part;
+            held.part = heldPart(held);
+            kept.sum += held.part;
         }
-        bag += held.part;
     }
+    const uint64_t bag = kept.sum;
 #if KEPT_SUMS_CHECKED
     uint64_t fresh = 0;
     for (uint32_t slot = 0; slot < SLOTS; ++slot) {
@@ -475,7 +508,8 @@ void SumBagAndPatternsWide(WideSumming* sum)
     }
     if (fresh != bag) KeptSumDiffers("the bag's slots");
 #endif
-    sum->group = WordSumming::Stir(sum->group, bag ^ (uint64_t)SLOTS << 48);
+    size_t n = 0;
+    words[n++] = bag ^ (uint64_t)SLOTS << 48;
     // The registry keeps the owned bits as a word (a walk over every type's record would miss
     // the cache once a type, every tick). A full list of 64 types is stirred in as it ends.
     static_assert(MAX_AGENT_TYPES <= 64, "the types' owned bits are one word");
@@ -483,10 +517,11 @@ void SumBagAndPatternsWide(WideSumming* sum)
     const int types = registry ? registry->types.count : 0;
     uint64_t owned = registry ? registry->OwnedWord() : 0;
     if (types == 64) {
-        sum->group = WordSumming::Stir(sum->group, owned);
+        words[n++] = owned;
         owned = 0;
     }
-    sum->group = WordSumming::Stir(sum->group, owned ^ (uint64_t)types << 48);
+    words[n++] = owned ^ (uint64_t)types << 48;
+    return n;
 }
 
 // Taken after every tick of a recorded level: it allocates nothing once the digest it fills has
@@ -513,7 +548,7 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     digest.world[WORLD_CLOCK] = sum.EndGroup();
     if constexpr (Summing::MARKED) {
         if (entities) SumEntitiesWide(&sum, &digest, true, true);
-        else SumEntitiesMarked(&sum);
+        else sum.whole = WordSumming::Stir(sum.whole, SumEntitiesMarked());
     } else if constexpr (Summing::WIDE) {
         SumEntitiesWide(&sum, &digest, entities);
     } else {
@@ -566,7 +601,7 @@ void DigestWorldBy(WorldDigest* into, bool entities)
             sum.AddValue(TheEvents->enemyDiscovered);
             sum.AddValue(TheEvents->oreDiscovered);
         }
-        for (const std::string& name : TheEvents->retired) sum.Add(name.c_str(), name.size() + 1);
+        for (const std::string& name : TheEvents->Retired()) sum.Add(name.c_str(), name.size() + 1);
     }
     digest.world[WORLD_EVENTS] = sum.EndGroup();
     if (const PlayerProfile* p = GetPlayerProfile()) {
@@ -577,7 +612,9 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     }
     // The bag, slot by slot, and the patterns learnt: what the commonest orders change.
     if constexpr (Summing::WIDE) {
-        SumBagAndPatternsWide(&sum);
+        uint64_t words[BAG_AND_PATTERN_WORDS];
+        const size_t n = BagAndPatternWords(words);
+        for (size_t i = 0; i < n; ++i) sum.group = WordSumming::Stir(sum.group, words[i]);
     } else {
         for (const BagSlot& slot : PlayerBag->slots) {
             const Item* item = slot.item;
@@ -595,6 +632,153 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     digest.sum = sum.whole;
 }
 
+// A tick's marked sum without the entities' digests, as DigestWorldBy<MarkedSumming> takes it,
+// for a fraction of its work: each of the level's own groups is kept between ticks with what it
+// was taken of, and a group whose words are the same as last tick's adds the sum and byte kept,
+// for a compare in place of the mixing. What the words are read from is read afresh every tick
+// (the bag's slots and stacks and the events' retired names through their counts of writes), so
+// no change can slip past; the test build takes the sum the long way beside it every tick.
+struct KeptTickGroup {
+    bool taken;
+    uint64_t sum;
+    uint8_t byte;
+    void Take(const WordSumming& summed)
+    {
+        taken = true;
+        sum = summed.group;
+        byte = WideSumming::Fold(summed.group);
+    }
+};
+// Plain data, so that the thread's copy is reached without a guard.
+struct KeptTick {
+    KeptTickGroup groups[WORLD_GROUPS];
+    uint64_t levelSequence, programSequence, clock;
+    // The whole sum after the two sequences' groups, while both stand.
+    uint64_t afterSequences;
+    uint64_t objectives[Objectives::MAX_OBJECTIVES];
+    size_t objectiveCount;
+    const EventManager* events;
+    uint64_t eventFlags, retiredWrites;
+    uint64_t player[4 + BAG_AND_PATTERN_WORDS];
+    size_t playerWords;
+};
+
+void DigestTickMarked(WorldDigest* digest)
+{
+    thread_local KeptTick kept;
+    KeptTickGroup* groups = kept.groups;
+    uint64_t whole = FNV_START;
+    auto add = [&](int group) {
+        whole = WordSumming::Stir(whole, groups[group].sum);
+        digest->world[group] = groups[group].byte;
+    };
+    // A group of one word; whether it was taken anew.
+    auto single = [&](int group, uint64_t word, uint64_t* keptWord) {
+        if (groups[group].taken && *keptWord == word) return false;
+        *keptWord = word;
+        WordSumming summed;
+        summed.AddValue(word);
+        groups[group].Take(summed);
+        return true;
+    };
+    const MwcGenerator mwc = RandomMWCState();
+    const bool sequences = single(WORLD_LEVEL_SEQUENCE, RandState(), &kept.levelSequence) |
+                           single(WORLD_PROGRAM_SEQUENCE, (uint64_t)mwc.z | (uint64_t)mwc.w << 32, &kept.programSequence);
+    if (sequences) {
+        add(WORLD_LEVEL_SEQUENCE);
+        add(WORLD_PROGRAM_SEQUENCE);
+        kept.afterSequences = whole;
+    } else {
+        whole = kept.afterSequences;
+        digest->world[WORLD_LEVEL_SEQUENCE] = groups[WORLD_LEVEL_SEQUENCE].byte;
+        digest->world[WORLD_PROGRAM_SEQUENCE] = groups[WORLD_PROGRAM_SEQUENCE].byte;
+    }
+    uint32_t clockBits;
+    memcpy(&clockBits, &MissionTime, sizeof clockBits);
+    single(WORLD_CLOCK, clockBits, &kept.clock);
+    add(WORLD_CLOCK);
+    whole = WordSumming::Stir(whole, SumEntitiesMarked());
+    // The fog's grids are summed with the entities' digests alone: the group is empty here.
+    if (!groups[WORLD_FOG].taken) groups[WORLD_FOG].Take(WordSumming());
+    add(WORLD_FOG);
+
+    // The objectives' words compared as they are read; from the first that differs, kept anew.
+    bool same = groups[WORLD_OBJECTIVES].taken, overflow = false;
+    size_t count = 0;
+    for (auto* node = TheObjectives ? TheObjectives->list.head : nullptr; node; node = node->next, ++count) {
+        const uint64_t word = (uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32;
+        if (count >= Objectives::MAX_OBJECTIVES) {
+            same = false;
+            overflow = true;
+            break;
+        }
+        if (same && count < kept.objectiveCount && kept.objectives[count] == word) continue;
+        same = false;
+        kept.objectives[count] = word;
+    }
+    if (!same || count != kept.objectiveCount) {
+        WordSumming summed;
+        if (!overflow) {
+            for (size_t i = 0; i < count; ++i) summed.AddValue(kept.objectives[i]);
+            kept.objectiveCount = count;
+        } else {
+            // More than a list holds: summed as read, and nothing kept.
+            for (auto* node = TheObjectives->list.head; node; node = node->next)
+                summed.AddValue((uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32);
+            kept.objectiveCount = ~(size_t)0;
+        }
+        groups[WORLD_OBJECTIVES].Take(summed);
+    }
+    add(WORLD_OBJECTIVES);
+
+    const EventManager* events = TheEvents;
+    const uint64_t eventFlags = events ? ((uint32_t)events->enemyDiscovered | (uint32_t)events->oreDiscovered << 8) : 0;
+    const uint64_t retiredWrites = EventManager::RetiredWrites();
+    if (!groups[WORLD_EVENTS].taken || kept.events != events || kept.eventFlags != eventFlags ||
+        kept.retiredWrites != retiredWrites) {
+        kept.events = events;
+        kept.eventFlags = eventFlags;
+        kept.retiredWrites = retiredWrites;
+        WordSumming summed;
+        if (events) {
+            summed.AddValue((uint32_t)eventFlags);
+            for (const std::string& name : events->Retired()) summed.Add(name.c_str(), name.size() + 1);
+        }
+        groups[WORLD_EVENTS].Take(summed);
+    }
+    add(WORLD_EVENTS);
+
+    uint64_t player[4 + BAG_AND_PATTERN_WORDS];
+    size_t words = 0;
+    if (const PlayerProfile* p = GetPlayerProfile()) {
+        const float amounts[] = {p->ore, p->fuel, p->oreGained, p->fuelGained};
+        const int counts[] = {p->credits, p->experience, p->unitsInUse, p->unitControl};
+        memcpy(&player[0], amounts, sizeof amounts);
+        memcpy(&player[2], counts, sizeof counts);
+        words = 4;
+    }
+    words += BagAndPatternWords(player + words);
+    uint64_t differs = words != kept.playerWords || !groups[WORLD_PLAYER].taken;
+    for (size_t i = 0; i < words; ++i) differs |= player[i] ^ kept.player[i];
+    if (differs) {
+        memcpy(kept.player, player, words * sizeof *player);
+        kept.playerWords = words;
+        WordSumming summed;
+        for (size_t i = 0; i < words; ++i) summed.AddValue(player[i]);
+        groups[WORLD_PLAYER].Take(summed);
+    }
+    add(WORLD_PLAYER);
+    digest->entities.clear();
+    digest->sum = whole;
+#if KEPT_SUMS_CHECKED
+    // The long way, beside it: the marks are taken, so the entities' total is the same one.
+    thread_local WorldDigest fresh;
+    DigestWorldBy<MarkedSumming>(&fresh, false);
+    if (fresh.sum != digest->sum || memcmp(fresh.world, digest->world, WORLD_GROUPS) != 0)
+        KeptSumDiffers("the level's groups, kept between ticks");
+#endif
+}
+
 }  // namespace
 
 void DigestWorld(WorldDigest* into, WorldSumKind kind, bool entities)
@@ -602,7 +786,8 @@ void DigestWorld(WorldDigest* into, WorldSumKind kind, bool entities)
     if (kind == WORLD_SUM_BYTES) DigestWorldBy<ByteSumming>(into, entities);
     else if (kind == WORLD_SUM_WORDS) DigestWorldBy<WordSumming>(into, entities);
     else if (kind == WORLD_SUM_WIDE) DigestWorldBy<WideSumming>(into, entities);
-    else DigestWorldBy<MarkedSumming>(into, entities);
+    else if (entities) DigestWorldBy<MarkedSumming>(into, entities);
+    else DigestTickMarked(into);
 }
 
 WorldDigest DigestWorld(WorldSumKind kind)

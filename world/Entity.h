@@ -115,6 +115,8 @@ public:
     SummedField& operator*=(U amount) { return *this = (T)(value_ * amount); }
     template <typename U>
     SummedField& operator/=(U amount) { return *this = (T)(value_ / amount); }
+    SummedField& operator++() { return *this = (T)(value_ + 1); }
+    SummedField& operator--() { return *this = (T)(value_ - 1); }
 
 private:
     void Put(T value)
@@ -134,6 +136,11 @@ struct SummedHealth { static void Changed(void* field); };
 struct SummedShield { static void Changed(void* field); };
 struct SummedBone { static void Changed(void* field); };
 struct SummedParent { static void Changed(void* field); };
+// An item's stack and a slot of the bag: a change counts one more write of the bag
+// (EntitySums::bagWrites), so that the sum reads the bag again only after one.
+struct SummedInBag {
+    static void Changed(void*) { ++TheEntitySums.bagWrites; }
+};
 // The world matrix: read and written as a Matrix, and an assignment marks the entity. The
 // few places that write it through a pointer (MatrixIdentity and the like) mark it themselves.
 struct SummedMatrix : Matrix {

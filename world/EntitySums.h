@@ -30,6 +30,8 @@ struct EntitySums {
     uint32_t counted = 0;
     std::vector<Entity*> marked;
     std::vector<Entity*> hanging;
+    // Writes that changed a slot of a bag or an item's stack (SummedInBag), counted.
+    uint64_t bagWrites = 0;
 
     // The Scene listed the entity in the level, or took it out.
     void Listed(Entity* entity);

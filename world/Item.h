@@ -180,7 +180,7 @@ public:
     int actionValue;
     float salvageIdleTime;
     int32_t iconCell;  // -1: no cell
-    int stackCount;
+    SummedField<int, SummedInBag> stackCount;
     float bonus[ITEM_BONUS_COUNT];
     int price;
     int buyLevel;

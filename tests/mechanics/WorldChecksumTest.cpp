@@ -3,9 +3,13 @@
 // entity and the field; the sum of a tick without a check is the same game's or not as the
 // check's would be, and the older sums do not depend on whether the entities' digests were kept.
 #include "host/WorldGuard.h"
+#include "mechanics/Bag.h"
+#include "mechanics/EventManager.h"
+#include "mechanics/Objectives.h"
 #include "mechanics/WorldChecksum.h"
 #include "render/IndexedMesh.h"
 #include "terrain/Minimap.h"
+#include "world/Item.h"
 #include "tests/mechanics/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -218,8 +222,6 @@ TEST_F(WorldChecksumTest, EveryChangeOfTheFogMovesTheChecksSum)
     fog.Free();
 }
 
-// What the player has, outside the entities: every tick's sum moves with it, in every way of
-// summing, and the world's groups name it.
 // The tick's sum lists the level straight off the master list: the same entities in the same
 // order as the typed walk, whatever segments they stand in and after any removal.
 TEST_F(WorldChecksumTest, TheTicksListIsTheTypedWalk)
@@ -239,6 +241,8 @@ TEST_F(WorldChecksumTest, TheTicksListIsTheTypedWalk)
     EXPECT_EQ(listed, walked);
 }
 
+// What the player has, outside the entities: every tick's sum moves with it, in every way of
+// summing, and the world's groups name it.
 TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
 {
     const WorldChangeScope staging;
@@ -278,6 +282,79 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
             EXPECT_NE(after.sum, before.sum);
             EXPECT_EQ(WorldGroupDifference(before.world, after), "the player's resources, bag or patterns");
         }
+}
+
+// A tick's marked sum keeps the level's own groups between ticks, and takes the bag and the
+// events' retired names again only when their counts of writes moved: every change moves the
+// tick's sum and names its group, whichever road wrote it, and a write of the same value or a
+// change undone leaves the sum where it was.
+TEST_F(WorldChecksumTest, EveryChangeOfTheLevelsOwnStateMovesTheTicksSum)
+{
+    const WorldChangeScope staging;
+    Bag* bag = WorldBag();
+    const ScopedGlobal<Bag*> worldBag{PlayerBag, bag};
+    bag->Clear();
+    auto item = [](const char* name, int stack) {
+        Item* made = new Item();
+        snprintf(made->name, sizeof made->name, "%s", name);
+        made->kind = ITEM_KIND_PICKUP;
+        made->itemFlags |= ITEM_FLAG_STACKABLE;
+        made->stackCount = stack;
+        return made;
+    };
+    ASSERT_TRUE(bag->PutAway(item("kit", 5), false, 4));
+    ASSERT_TRUE(bag->PutAway(item("rock", 1), false, 6));
+    Objectives objectives;
+    const ScopedGlobal<Objectives*> listed{TheObjectives, &objectives};
+    Objective* build = objectives.AddObjective("Build a refinery", OBJECTIVE_BUILD, "refinery");
+    ASSERT_NE(build, nullptr);
+    EventManager events;
+    const ScopedGlobal<EventManager*> running{TheEvents, &events};
+    MissionEvent warning, later;
+    snprintf(warning.name, sizeof warning.name, "warning");
+    snprintf(later.name, sizeof later.name, "later");
+    ASSERT_TRUE(events.Add(&warning));
+    ASSERT_TRUE(events.Add(&later));
+    const char* const BAG = "the player's resources, bag or patterns";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* group;  // null: the sum stays
+    } table[] = {
+        {"a stack by one", [&] { ++bag->slots[4].item->stackCount; }, BAG},
+        {"the same stack written again", [&] { bag->slots[4].item->stackCount = 6; }, nullptr},
+        {"a stack split onto an empty slot", [&] { ASSERT_TRUE(bag->MoveItem(4, 9, 2, "kit")); }, BAG},
+        {"two items swapped", [&] { ASSERT_TRUE(bag->MoveItem(6, 9, 0, "rock")); }, BAG},
+        {"swapped back", [&] { ASSERT_TRUE(bag->MoveItem(9, 6, 0, "rock")); }, BAG},
+        {"a held item's name, written in place", [&] { bag->slots[4].item->name[0] = 'K'; }, BAG},
+        {"an objective's progress", [&] { ++build->count; }, "the objectives' progress"},
+        {"an objective done", [&] { build->flags |= OBJECTIVE_DONE; }, "the objectives' progress"},
+        {"another objective listed", [&] { ASSERT_NE(objectives.AddObjective("Collect", OBJECTIVE_MINING, "ore"), nullptr); },
+         "the objectives' progress"},
+        {"an enemy found", [&] { events.enemyDiscovered = true; }, "the events"},
+        {"an event retired", [&] { events.Retire("warning"); }, "the events"},
+        {"another retired", [&] { events.Retire("later"); }, "the events"},
+        {"the events cleared", [&] { events.Clear(); }, "the events"},
+        {"nothing", [] {}, nullptr},
+    };
+    WorldDigest before, after;
+    DigestWorld(&before, WORLD_SUM_MARKED, false);
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        DigestWorld(&after, WORLD_SUM_MARKED, false);
+        EXPECT_EQ(after.sum != before.sum, row.group != nullptr);
+        EXPECT_EQ(WorldGroupDifference(before.world, after), row.group ? row.group : "");
+        // The check's sum, taken whole, agrees on every group a tick sums (all but the fog).
+        const WorldDigest whole = DigestWorld(WORLD_SUM_MARKED);
+        for (int group = 0; group < WORLD_GROUPS; ++group) {
+            if (group == WORLD_FOG) continue;
+            EXPECT_EQ(whole.world[group], after.world[group]) << group;
+        }
+        before = after;
+    }
+    bag->Clear();
+    objectives.Clear();
 }
 
 // The world's sum reads the owned patterns from the registry's kept word, which follows
