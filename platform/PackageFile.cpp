@@ -131,6 +131,33 @@ const unsigned char* PackageFile::GetData(const char* name, unsigned* size)
     return data;
 }
 
+bool PackageFile::ReadEntry(const char* name, std::string* out)
+{
+    int index = FindEntry(name);
+    if (index < 0) {
+        out->clear();
+        return false;
+    }
+    const Entry& entry = directory_[index];
+    if (block_) {
+        out->assign((const char*)block_.get() + entry.offset, entry.size);
+        return true;
+    }
+    if (loaded_[index]) {
+        out->assign((const char*)loaded_[index].get(), entry.size);
+        return true;
+    }
+    // Only the room beyond what out held before is cleared first: the read overwrites it all.
+    out->resize(entry.size);
+    if (entry.size > 0 && (!file_ || fseeko(file_, (off_t)(dataStart_ + entry.offset), SEEK_SET) != 0 ||
+                           fread(&(*out)[0], 1, entry.size, file_) != entry.size)) {
+        Log("ERROR PackageFile %s : could not read %s\n", name_, entry.name);
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
 void PackageFile::ReleaseData(const char* name)
 {
     if (block_) return;

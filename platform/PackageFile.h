@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 class PackageFile {
@@ -44,6 +45,10 @@ public:
     const unsigned char* GetData(const char* name, unsigned* size);
     // Frees a lazily loaded entry's bytes; the next GetData reads them again.
     void ReleaseData(const char* name);
+    // The entry's bytes copied into out (its room kept from one read to the next), read from the
+    // file straight into it when the package is not preloaded; false (out emptied) when there
+    // is no such entry or it cannot be read. What GetData and ReleaseData give, in one step.
+    bool ReadEntry(const char* name, std::string* out);
     void Close();
 
     // The developer's self-test of the reader (the console's "test"): opens the package at the
