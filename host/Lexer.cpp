@@ -3,6 +3,7 @@
 #include "host/Log.h"
 #include "host/System.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -258,6 +259,33 @@ const char* Lexer::Next()
     return token_.c_str();
 }
 
+int Lexer::TakeWord(const char* const* words, int count)
+{
+    if (hasPeek_ || state_.ended || state_.inComment) return -1;
+    const char* p = text_ + state_.pos;
+    const char* end = text_ + lastBlank_;
+    int line = state_.line;
+    for (; p < end && IsBlank(*p); ++p)
+        if (*p == '\n') ++line;
+    if (p >= end || *p == '"' || *p == '/' || *p == '*' || *p == 'e' || *p == 'E') return -1;
+    for (int k = 0; k < count; ++k) {
+        // No word holds a blank, so the comparison stops at the blank after the token at the latest.
+        const char* q = p;
+        const char* word = words[k];
+        if (rules_.ignoreCase) {
+            for (; *word && tolower((unsigned char)*q) == tolower((unsigned char)*word); ++q, ++word) {}
+        } else {
+            for (; *word && *q == *word; ++q, ++word) {}
+        }
+        if (*word || !IsBlank(*q)) continue;
+        state_.pos = (size_t)(q - text_);
+        state_.line = line;
+        tokenLine_ = line;
+        return k;
+    }
+    return -1;
+}
+
 const char* Lexer::Peek()
 {
     if (!hasPeek_) {
@@ -487,6 +515,17 @@ bool Lexer::CheckFloat(const char* key, const char* token, size_t size, size_t l
 // The runs below go from one plain number to the next without leaving the text; any other
 // token is read the one way, and the run starts again after it.
 
+inline const char* Lexer::NextNumber(const char* past, int line, int* at) const
+{
+    // Most often one blank stands before the next number: that needs no loop.
+    const char* next = past + 1;
+    if (*past == ' ' && next < text_ + lastBlank_ && OpensNumber(*next)) {
+        *at = line;
+        return next;
+    }
+    return NumberAt(past, line, at);
+}
+
 void Lexer::ReadInts(int* values, int count)
 {
     int i = 0;
@@ -507,7 +546,7 @@ void Lexer::ReadInts(int* values, int count)
             else
                 CheckInt(nullptr, p, (size_t)(past - p), length, number, &values[i], INT_MIN, INT_MAX);
             if (++i == count) return;
-            p = NumberAt(past, line, &line);
+            p = NextNumber(past, line, &line);
         } while (p);
     }
 }
@@ -533,7 +572,7 @@ void Lexer::ReadFloats(float* values, int count)
             else
                 CheckFloat(nullptr, p, (size_t)(past - p), length, exact, number, &values[i], -FLT_MAX, FLT_MAX);
             if (++i == count) return;
-            p = NumberAt(past, line, &line);
+            p = NextNumber(past, line, &line);
         } while (p);
     }
 }
@@ -548,12 +587,14 @@ void Lexer::SkipValues(int count)
             --count;
             continue;
         }
-        do {
-            const char* past = PastWord(p);
-            TakeTokenTo(past, line);
-            if (--count == 0) return;
-            p = NumberAt(past, line, &line);
-        } while (p);
+        // The tokens are only stepped over: the lexer's place is set once, after the last.
+        const char* past = PastWord(p);
+        int at = line;
+        while (--count > 0 && (p = NextNumber(past, line, &at))) {
+            line = at;
+            past = PastWord(p);
+        }
+        TakeTokenTo(past, line);
     }
 }
 

@@ -113,6 +113,12 @@ public:
 
     // The next token with the comments skipped, or null at the end of the text or an end marker.
     const char* Next();
+    // Takes the next token when it is one of the count words (compared under the format's case
+    // rule) and stands in the text as a plain word: no quote, comment marker or end marker can
+    // open it and a blank follows it. The index of the word taken; -1, nothing taken, otherwise.
+    // For the keywords a text holds thousands of: they are told apart where they stand, without
+    // a copy.
+    int TakeWord(const char* const* words, int count);
     // The token Next would give, without taking it.
     const char* Peek();
     // The next token as a value: at the end an empty token, and CutShort is set.
@@ -182,6 +188,8 @@ private:
     const char* NumberAhead(int* line) const;
     // The same from p, on line from, where no peeked token waits and no comment is open.
     const char* NumberAt(const char* p, int from, int* line) const;
+    // NumberAt from past, the end of a number read on line.
+    const char* NextNumber(const char* past, int line, int* at) const;
     // Takes the token that ends at past, on line.
     void TakeTokenTo(const char* past, int line);
     // ToInt and ToFloat of a token of size characters (a zero character ends it too) whose

@@ -133,6 +133,13 @@ public:
     bool Run()
     {
         while (!failed_) {
+            // The records a file holds thousands of come first, told apart where they stand.
+            static const char* const records[] = {"vert", "tri", "weight"};
+            const int record = in_.TakeWord(records, 3);
+            if (record == 0) ReadVertex();
+            if (record == 1) ReadTriangle();
+            if (record == 2) ReadWeight();
+            if (record >= 0) continue;
             const char* token = in_.Next();
             if (!token) break;
             Keyword(token);
@@ -215,7 +222,7 @@ private:
 
     void Keyword(const char* token)
     {
-        // The records a file holds thousands of come first.
+        // The records Run takes where they stand, come any other way (after a comment, say).
         if (strcmp(token, "vert") == 0) return ReadVertex();
         if (strcmp(token, "tri") == 0) return ReadTriangle();
         if (strcmp(token, "weight") == 0) return ReadWeight();

@@ -243,6 +243,40 @@ TEST(Lexer, RunsOfValuesReadAsOneAfterAnother)
             }
 }
 
+// A keyword taken where it stands is the token Next would give, or nothing is taken and Next
+// reads what comes: a longer or shorter word, a quote, a comment, an end marker, the last word
+// with no blank after it.
+TEST(Lexer, KeywordsAreTakenWhereTheyStand)
+{
+    static const char* const words[] = {"vert", "tri", "EOF"};
+    struct Case {
+        const LexerRules& rules;
+        const char* text;
+        int taken;
+    };
+    const Case cases[] = {
+        {MODEL_RULES, " \n vert 1", 0},      {MODEL_RULES, "tri 1 2", 1},      {MODEL_RULES, "vertex 1", -1},
+        {MODEL_RULES, "ver 1", -1},           {MODEL_RULES, "Vert 1", -1},      {MODEL_RULES, "\"vert\" 1", -1},
+        {MODEL_RULES, "/* vert */ tri 1", -1}, {MODEL_RULES, "EOF vert 1", -1}, {MODEL_RULES, "tri", -1},
+        {MODEL_RULES, "vert\x01 1", -1},      {SCRIPT_RULES, "TRI 1", 1},       {SCRIPT_RULES, "// vert\ntri 1", -1},
+    };
+    for (const Case& c : cases) {
+        Lexer in(c.text, c.rules), next(c.text, c.rules);
+        EXPECT_EQ(in.TakeWord(words, 3), c.taken) << c.text;
+        const char* token = next.Next();
+        if (c.taken >= 0) {
+            ASSERT_NE(token, nullptr) << c.text;
+            EXPECT_TRUE(next.Is(token, words[c.taken])) << c.text;
+        }
+        EXPECT_EQ(in.Line(), c.taken >= 0 ? next.Line() : 1) << c.text;
+        // What comes after is read alike.
+        const char* after = in.Next();
+        const char* expected = c.taken >= 0 ? next.Next() : token;
+        EXPECT_EQ(after ? std::string(after) : "(end)", expected ? std::string(expected) : "(end)") << c.text;
+        EXPECT_EQ(in.Line(), next.Line()) << c.text;
+    }
+}
+
 TEST(Lexer, ValuesAreLoggedWithTheirKeyAndLine)
 {
     const char text[] = "Difficulty 7\nwidth 12a\n\"quoted\nvalue\" speed 0.5\nvolume";
