@@ -9,6 +9,19 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "packages are read as little-endian words");
 
+namespace {
+
+// A name as the directory's lookups compare it: letters in one case.
+std::string NameKey(const char* name)
+{
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return key;
+}
+
+}  // namespace
+
 PackageFile::PackageFile()
 {
     CopyText(name_, sizeof name_, "none");
@@ -71,6 +84,15 @@ bool PackageFile::Open(const char* path, bool preload)
         if (entryEnd > dataEnd) dataEnd = entryEnd;
     }
     loaded_.resize(directory_.size());
+    byName_.reserve(directory_.size());
+    for (size_t i = 0; i < directory_.size(); ++i) {
+        std::string key = NameKey(directory_[i].name);
+        auto placed = byName_.emplace(key, (int)i);
+        if (!placed.second) {
+            placed.first->second = (int)i;
+            duplicated_.insert(std::move(key));
+        }
+    }
 
     if (preload) {
         // The block spans every entry's bytes, so block + offset is right even for a package
@@ -87,6 +109,10 @@ bool PackageFile::Open(const char* path, bool preload)
 int PackageFile::FindEntry(const char* name)
 {
     if (!name) return -1;
+    const std::string key = NameKey(name);
+    auto entry = byName_.find(key);
+    if (entry == byName_.end()) return -1;
+    if (!duplicated_.count(key)) return entry->second;
     int found = -1;
     bool duplicated = false;
     for (size_t i = 0; i < directory_.size(); ++i) {
@@ -169,6 +195,8 @@ void PackageFile::Close()
 {
     directory_.clear();
     directory_.shrink_to_fit();
+    byName_.clear();
+    duplicated_.clear();
     loaded_.clear();
     loaded_.shrink_to_fit();
     block_.reset();

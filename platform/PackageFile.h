@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class PackageFile {
@@ -72,6 +74,10 @@ private:
     char name_[128];
     uint32_t header_[4] = {0, 0, 0, 0};
     std::vector<Entry> directory_;
+    // The directory by name without regard to case: the last entry of each name, and the names
+    // that more than one entry has (their lookups go through the whole directory, which warns).
+    std::unordered_map<std::string, int> byName_;
+    std::unordered_set<std::string> duplicated_;
     std::vector<std::unique_ptr<unsigned char[]>> loaded_;  // lazily loaded data, by entry
     std::unique_ptr<unsigned char[]> block_;                // preloaded data area
     FILE* file_ = nullptr;
