@@ -8,6 +8,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Vec3TransformCoord term for term (the same bits), where a batch's box can have it inline.
+Vec3 TransformCoord(const Vec3& v, const Matrix& m)
+{
+    const float x = v.x * m._11 + v.y * m._21 + v.z * m._31 + m._41;
+    const float y = v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42;
+    const float z = v.x * m._13 + v.y * m._23 + v.z * m._33 + m._43;
+    const float w = v.x * m._14 + v.y * m._24 + v.z * m._34 + m._44;
+    return w != 0.0f ? Vec3(x / w, y / w, z / w) : Vec3(x, y, z);
+}
+
+}  // namespace
+
 int IndexedMesh::MaxInstancesPerBatch() const
 {
     int vertexCount = materials.empty() ? 0 : materials[0].VertexCount();
@@ -126,8 +140,7 @@ void IndexedMesh::SkinBounds(int subMesh, int instances, bool conformToTerrain)
         float multipliers[3];
         GetColourPreset(colourPreset, multipliers);
         for (const MeshVertex& vertex : materials[subMesh].Vertices()) {
-            Vec3 p;
-            Vec3TransformCoord(&p, &vertex.position, &m);
+            const Vec3 p = TransformCoord(vertex.position, m);
             Vec3 written(-p.x, p.y, p.z);
             float ground;
             if (draped && game.GetTerrainHeight(written.x, written.z, 0, &ground)) written.y = ground + 0.4f;
