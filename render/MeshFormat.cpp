@@ -222,7 +222,7 @@ private:
 
     void Keyword(const char* token)
     {
-        // The records Run takes where they stand, come any other way (after a comment, say).
+        // The records Run takes where they stand, when they come another way (after a comment).
         if (strcmp(token, "vert") == 0) return ReadVertex();
         if (strcmp(token, "tri") == 0) return ReadTriangle();
         if (strcmp(token, "weight") == 0) return ReadWeight();
