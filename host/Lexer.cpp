@@ -3,6 +3,7 @@
 #include "host/Log.h"
 #include "host/System.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -23,7 +24,8 @@ bool IsDigit(char c)
 // a double also holds exactly (up to 10^22). One multiplication or division of two exact values
 // is rounded once, to nearest, as strtod rounds: the same bits. False for no number and for any
 // other number, which strtod then reads.
-bool MeasureDecimal(const char* text, bool exponents, size_t* length, double* out)
+inline __attribute__((always_inline)) bool MeasureDecimal(const char* text, bool exponents, size_t* length,
+                                                          double* out)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -76,6 +78,23 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// A digit, a sign or a point: what a token that may be a number opens with.
+bool OpensNumber(char c)
+{
+    return IsDigit(c) || c == '-' || c == '+' || c == '.';
+}
+
+// Where the word p stands in ends: its first blank, which must come.
+const char* PastWord(const char* p)
+{
+    for (;;) {
+        // Every character above the space is part of a word; below it, only the blanks end one.
+        while ((unsigned char)*p > ' ') ++p;
+        if (IsBlank(*p)) return p;
+        ++p;
+    }
+}
+
 // Warnings quote the token that was refused; a runaway token is cut.
 std::string Quoted(const char* token)
 {
@@ -118,6 +137,9 @@ size_t ScanNumber(const char* text, bool decimal, bool exponents)
 Lexer::Lexer(const char* text, size_t size, const LexerRules& rules, const char* name)
     : text_(text ? text : ""), size_(text ? size : 0), rules_(rules), name_(name ? name : "")
 {
+    lastBlank_ = size_;
+    while (lastBlank_ > 0 && !IsBlank(text_[lastBlank_ - 1])) --lastBlank_;
+    if (lastBlank_ > 0) --lastBlank_;
 }
 
 Lexer::Lexer(const char* text, const LexerRules& rules, const char* name)
@@ -168,6 +190,24 @@ bool Lexer::Scan(State& state, std::string& out, bool* quoted, int* tokenLine) c
 bool Lexer::Advance(State& state, std::string& out, int* tokenLine) const
 {
     if (state.ended) return false;
+    if (!state.inComment) {
+        // Most tokens are words that no quote, comment marker or end marker can open: such a
+        // word is the token as it stands.
+        const char* p = text_ + state.pos;
+        const char* end = text_ + size_;
+        int line = state.line;
+        for (; p < end && IsBlank(*p); ++p)
+            if (*p == '\n') ++line;
+        if (p < end && *p != '"' && *p != '/' && *p != '*' && *p != 'e' && *p != 'E') {
+            const char* start = p;
+            while (p < end && !IsBlank(*p)) ++p;
+            out.assign(start, (size_t)(p - start));
+            state.pos = (size_t)(p - text_);
+            state.line = line;
+            *tokenLine = line;
+            return true;
+        }
+    }
     bool quoted = false;
     while (Scan(state, out, &quoted, tokenLine)) {
         // A quoted token is a text, never a marker: a player named "EOF" must not end a file.
@@ -219,6 +259,33 @@ const char* Lexer::Next()
     return token_.c_str();
 }
 
+int Lexer::TakeWord(const char* const* words, int count)
+{
+    if (hasPeek_ || state_.ended || state_.inComment) return -1;
+    const char* p = text_ + state_.pos;
+    const char* end = text_ + lastBlank_;
+    int line = state_.line;
+    for (; p < end && IsBlank(*p); ++p)
+        if (*p == '\n') ++line;
+    if (p >= end || *p == '"' || *p == '/' || *p == '*' || *p == 'e' || *p == 'E') return -1;
+    for (int k = 0; k < count; ++k) {
+        // No word holds a blank, so the comparison stops at the blank after the token at the latest.
+        const char* q = p;
+        const char* word = words[k];
+        if (rules_.ignoreCase) {
+            for (; *word && tolower((unsigned char)*q) == tolower((unsigned char)*word); ++q, ++word) {}
+        } else {
+            for (; *word && *q == *word; ++q, ++word) {}
+        }
+        if (*word || !IsBlank(*q)) continue;
+        state_.pos = (size_t)(q - text_);
+        state_.line = line;
+        tokenLine_ = line;
+        return k;
+    }
+    return -1;
+}
+
 const char* Lexer::Peek()
 {
     if (!hasPeek_) {
@@ -258,19 +325,37 @@ bool Lexer::Expect(const char* keyword)
     return false;
 }
 
-NumberStatus Lexer::ToInt(const char* token, int* value, int low, int high) const
+namespace {
+
+// The integer text starts with, measured as ScanNumber(text, false, false) measures it into
+// *length (0 for none). Digits beyond the int range stop counting: the value is only clamped.
+inline __attribute__((always_inline)) long long MeasureInteger(const char* text, size_t* length)
 {
-    *value = low > 0 ? low : high < 0 ? high : 0;
-    if (!token || !*token) return NumberStatus::MISSING;
-    size_t length = ScanNumber(token, false, false);
-    if (length == 0 || (rules_.wholeNumbers && token[length])) return NumberStatus::NOT_A_NUMBER;
-    const char* p = token;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const char* digits = p;
     long long number = 0;
     for (; IsDigit(*p); ++p)
         if (number <= (long long)INT_MAX + 1) number = number * 10 + (*p - '0');
-    if (negative) number = -number;
+    *length = p == digits ? 0 : (size_t)(p - text);
+    return negative ? -number : number;
+}
+
+// The rare numbers MeasureDecimal leaves to strtod.
+__attribute__((noinline)) double ReadByStrtod(const char* text, size_t length)
+{
+    return strtod(std::string(text, length).c_str(), nullptr);
+}
+
+}  // namespace
+
+NumberStatus Lexer::IntFrom(const char* token, size_t size, size_t length, long long number, int* value, int low,
+                            int high) const
+{
+    *value = low > 0 ? low : high < 0 ? high : 0;
+    if (size == 0 || !*token) return NumberStatus::MISSING;
+    if (length == 0 || (rules_.wholeNumbers && length < size && token[length])) return NumberStatus::NOT_A_NUMBER;
     if (number < low) {
         *value = low;
         return NumberStatus::OUT_OF_RANGE;
@@ -283,15 +368,13 @@ NumberStatus Lexer::ToInt(const char* token, int* value, int low, int high) cons
     return NumberStatus::OK;
 }
 
-NumberStatus Lexer::ToFloat(const char* token, float* value, float low, float high) const
+NumberStatus Lexer::FloatFrom(const char* token, size_t size, size_t length, bool exact, double number, float* value,
+                              float low, float high) const
 {
     *value = low > 0.0f ? low : high < 0.0f ? high : 0.0f;
-    if (!token || !*token) return NumberStatus::MISSING;
-    size_t length = 0;
-    double number = 0.0;
-    const bool exact = MeasureDecimal(token, rules_.exponents, &length, &number);
-    if (length == 0 || (rules_.wholeNumbers && token[length])) return NumberStatus::NOT_A_NUMBER;
-    if (!exact) number = strtod(std::string(token, length).c_str(), nullptr);
+    if (size == 0 || !*token) return NumberStatus::MISSING;
+    if (length == 0 || (rules_.wholeNumbers && length < size && token[length])) return NumberStatus::NOT_A_NUMBER;
+    if (!exact) number = ReadByStrtod(token, length);
     // A number no float can hold is no number: it would turn into infinity.
     if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) return NumberStatus::NOT_A_NUMBER;
     if (number < low) {
@@ -306,6 +389,21 @@ NumberStatus Lexer::ToFloat(const char* token, float* value, float low, float hi
     return NumberStatus::OK;
 }
 
+NumberStatus Lexer::ToInt(const char* token, int* value, int low, int high) const
+{
+    size_t length = 0;
+    const long long number = token ? MeasureInteger(token, &length) : 0;
+    return IntFrom(token, token ? strlen(token) : 0, length, number, value, low, high);
+}
+
+NumberStatus Lexer::ToFloat(const char* token, float* value, float low, float high) const
+{
+    size_t length = 0;
+    double number = 0.0;
+    const bool exact = token && MeasureDecimal(token, rules_.exponents, &length, &number);
+    return FloatFrom(token, token ? strlen(token) : 0, length, exact, number, value, low, high);
+}
+
 void Lexer::Report(const char* key, const char* token, NumberStatus status, const std::string& used) const
 {
     if (!key || status == NumberStatus::OK) return;
@@ -317,50 +415,187 @@ void Lexer::Report(const char* key, const char* token, NumberStatus status, cons
         Warn(tokenLine_, "%s value %s is out of range, %s is used", key, Quoted(token).c_str(), used.c_str());
 }
 
-bool Lexer::TakeNumberToken(char* buffer, size_t capacity)
+inline const char* Lexer::NumberAhead(int* line) const
 {
-    if (hasPeek_ || state_.ended || state_.inComment) return false;
-    const char* p = text_ + state_.pos;
-    const char* end = text_ + size_;
-    int line = state_.line;
-    for (; p < end && IsBlank(*p); ++p)
-        if (*p == '\n') ++line;
-    if (p >= end) return false;
-    if (!IsDigit(*p) && *p != '-' && *p != '+' && *p != '.') return false;
-    size_t length = 0;
-    for (; p < end && !IsBlank(*p); ++p) {
-        if (length + 1 >= capacity) return false;
-        buffer[length++] = *p;
-    }
-    buffer[length] = 0;
-    state_.pos = (size_t)(p - text_);
-    state_.line = line;
-    tokenLine_ = line;
-    return true;
+    if (hasPeek_ || state_.ended || state_.inComment) return nullptr;
+    return NumberAt(text_ + state_.pos, state_.line, line);
 }
 
+inline const char* Lexer::NumberAt(const char* p, int from, int* line) const
+{
+    // Only a token with a blank after it: its number stops there at the latest.
+    const char* end = text_ + lastBlank_;
+    for (; p < end && IsBlank(*p); ++p)
+        if (*p == '\n') ++from;
+    if (p >= end || !OpensNumber(*p)) return nullptr;
+    *line = from;
+    return p;
+}
+
+inline void Lexer::TakeTokenTo(const char* past, int line)
+{
+    state_.pos = (size_t)(past - text_);
+    state_.line = line;
+    tokenLine_ = line;
+}
+
+// Numbers are most of what some texts hold: a token that can only be a plain word is read as it
+// stands in the text, in one pass, without the copy and the checks that only other words need.
+// It has a blank after it (the last token of a text without one is read as Next reads it), and
+// neither a number nor the rest of a token runs past a blank. A plain number within the range
+// is taken at once; the rest goes through the checks of ToInt and ToFloat.
 bool Lexer::ReadInt(const char* key, int* value, int low, int high)
 {
-    // Numbers are most of what some texts hold: one read as it stands in the text skips the
-    // token's copy and the checks that only other words need.
-    char number[64];
-    const char* token = TakeNumberToken(number, sizeof number) ? number : NextValue();
-    NumberStatus status = ToInt(token, value, low, high);
-    if (key && status != NumberStatus::OK) Report(key, token, status, std::to_string(*value));
+    int line = 0;
+    const char* token = NumberAhead(&line);
+    size_t size = 0, length = 0;
+    long long number = 0;
+    if (token) {
+        number = MeasureInteger(token, &length);
+        const char* past = PastWord(token + length);
+        TakeTokenTo(past, line);
+        size = (size_t)(past - token);
+        if (length > 0 && size == length && number >= low && number <= high) {
+            *value = (int)number;
+            return true;
+        }
+    } else {
+        token = NextValue();
+        size = strlen(token);
+        number = MeasureInteger(token, &length);
+    }
+    return CheckInt(key, token, size, length, number, value, low, high);
+}
+
+bool Lexer::CheckInt(const char* key, const char* token, size_t size, size_t length, long long number, int* value,
+                     int low, int high)
+{
+    NumberStatus status = IntFrom(token, size, length, number, value, low, high);
+    if (key && status != NumberStatus::OK)
+        Report(key, std::string(token, size).c_str(), status, std::to_string(*value));
     return status == NumberStatus::OK;
 }
 
 bool Lexer::ReadFloat(const char* key, float* value, float low, float high)
 {
-    char number[64];
-    const char* token = TakeNumberToken(number, sizeof number) ? number : NextValue();
-    NumberStatus status = ToFloat(token, value, low, high);
+    int line = 0;
+    const char* token = NumberAhead(&line);
+    size_t size = 0, length = 0;
+    double number = 0.0;
+    bool exact = false;
+    if (token) {
+        exact = MeasureDecimal(token, rules_.exponents, &length, &number);
+        const char* past = PastWord(token + length);
+        TakeTokenTo(past, line);
+        size = (size_t)(past - token);
+        if (exact && size == length && std::fabs(number) <= FLT_MAX && number >= low && number <= high) {
+            *value = (float)number;
+            return true;
+        }
+    } else {
+        token = NextValue();
+        size = strlen(token);
+        exact = MeasureDecimal(token, rules_.exponents, &length, &number);
+    }
+    return CheckFloat(key, token, size, length, exact, number, value, low, high);
+}
+
+bool Lexer::CheckFloat(const char* key, const char* token, size_t size, size_t length, bool exact, double number,
+                       float* value, float low, float high)
+{
+    NumberStatus status = FloatFrom(token, size, length, exact, number, value, low, high);
     if (key && status != NumberStatus::OK) {
         char used[32];
         snprintf(used, sizeof used, "%g", *value);
-        Report(key, token, status, used);
+        Report(key, std::string(token, size).c_str(), status, used);
     }
     return status == NumberStatus::OK;
+}
+
+// The runs below go from one plain number to the next without leaving the text; any other
+// token is read the one way, and the run starts again after it.
+
+inline const char* Lexer::NextNumber(const char* past, int line, int* at) const
+{
+    // Most often one blank stands before the next number: that needs no loop.
+    const char* next = past + 1;
+    if (*past == ' ' && next < text_ + lastBlank_ && OpensNumber(*next)) {
+        *at = line;
+        return next;
+    }
+    return NumberAt(past, line, at);
+}
+
+void Lexer::ReadInts(int* values, int count)
+{
+    int i = 0;
+    while (i < count) {
+        int line = 0;
+        const char* p = NumberAhead(&line);
+        if (!p) {
+            ReadInt(nullptr, &values[i++]);
+            continue;
+        }
+        do {
+            size_t length = 0;
+            const long long number = MeasureInteger(p, &length);
+            const char* past = PastWord(p + length);
+            TakeTokenTo(past, line);
+            if (length > 0 && past == p + length && number >= INT_MIN && number <= INT_MAX)
+                values[i] = (int)number;
+            else
+                CheckInt(nullptr, p, (size_t)(past - p), length, number, &values[i], INT_MIN, INT_MAX);
+            if (++i == count) return;
+            p = NextNumber(past, line, &line);
+        } while (p);
+    }
+}
+
+void Lexer::ReadFloats(float* values, int count)
+{
+    int i = 0;
+    while (i < count) {
+        int line = 0;
+        const char* p = NumberAhead(&line);
+        if (!p) {
+            ReadFloat(nullptr, &values[i++]);
+            continue;
+        }
+        do {
+            size_t length = 0;
+            double number = 0.0;
+            const bool exact = MeasureDecimal(p, rules_.exponents, &length, &number);
+            const char* past = PastWord(p + length);
+            TakeTokenTo(past, line);
+            if (exact && past == p + length && std::fabs(number) <= FLT_MAX)
+                values[i] = (float)number;
+            else
+                CheckFloat(nullptr, p, (size_t)(past - p), length, exact, number, &values[i], -FLT_MAX, FLT_MAX);
+            if (++i == count) return;
+            p = NextNumber(past, line, &line);
+        } while (p);
+    }
+}
+
+void Lexer::SkipValues(int count)
+{
+    while (count > 0) {
+        int line = 0;
+        const char* p = NumberAhead(&line);
+        if (!p) {
+            NextValue();
+            --count;
+            continue;
+        }
+        // The tokens are only stepped over: the lexer's place is set once, after the last.
+        const char* past = PastWord(p);
+        int at = line;
+        while (--count > 0 && (p = NextNumber(past, line, &at))) {
+            line = at;
+            past = PastWord(p);
+        }
+        TakeTokenTo(past, line);
+    }
 }
 
 void Lexer::SkipLine()

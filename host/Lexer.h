@@ -113,6 +113,12 @@ public:
 
     // The next token with the comments skipped, or null at the end of the text or an end marker.
     const char* Next();
+    // Takes the next token when it is one of the count words (compared under the format's case
+    // rule) and stands in the text as a plain word: no quote, comment marker or end marker can
+    // open it and a blank follows it. The index of the word taken; -1, nothing taken, otherwise.
+    // For the keywords a text holds thousands of: they are told apart where they stand, without
+    // a copy.
+    int TakeWord(const char* const* words, int count);
     // The token Next would give, without taking it.
     const char* Peek();
     // The next token as a value: at the end an empty token, and CutShort is set.
@@ -132,6 +138,12 @@ public:
     bool ReadInt(const char* key, int* value, int low = INT_MIN, int high = INT_MAX);
     bool ReadFloat(const char* key, float* value, float low = -FLT_MAX, float high = FLT_MAX);
 
+    // count values in a row, each as ReadInt(nullptr, ...) and ReadFloat(nullptr, ...) give it.
+    void ReadInts(int* values, int count);
+    void ReadFloats(float* values, int count);
+    // Passes over the next count tokens as count NextValue calls would, without handing them
+    // out (a plain number is stepped over where it stands).
+    void SkipValues(int count);
     // Drops the rest of the current line (up to, not including, its line break).
     void SkipLine();
     // The script convention for text values: the rest of the line after a keyword, with
@@ -169,17 +181,37 @@ private:
     bool Advance(State& state, std::string& out, int* tokenLine) const;
     // Reads one raw token (quoted or not) into out; false at the end of the text.
     bool Scan(State& state, std::string& out, bool* quoted, int* tokenLine) const;
-    // The next token into buffer (zero-terminated) straight from the text, when it can only be
-    // a plain word: no peeked token waits, no comment is open, and it opens as a number does
-    // (a digit, a sign or a point: never a quote, a comment marker or an end marker) and is
-    // shorter than capacity. False, nothing read, otherwise: Next reads it.
-    bool TakeNumberToken(char* buffer, size_t capacity);
+    // Where the next token starts in the text (its line in *line), when it can only be a plain
+    // word with a blank after it: no peeked token waits, no comment is open, it starts before
+    // the text's last blank, and it opens as a number does (a digit, a sign or a point: never a
+    // quote, a comment marker or an end marker). Null otherwise: Next reads it.
+    const char* NumberAhead(int* line) const;
+    // The same from p, on line from, where no peeked token waits and no comment is open.
+    const char* NumberAt(const char* p, int from, int* line) const;
+    // NumberAt from past, the end of a number read on line.
+    const char* NextNumber(const char* past, int line, int* at) const;
+    // Takes the token that ends at past, on line.
+    void TakeTokenTo(const char* past, int line);
+    // ToInt and ToFloat of a token of size characters (a zero character ends it too) whose
+    // leading number, length characters long, was measured as number (for a float: exactly
+    // when exact, else strtod reads it).
+    NumberStatus IntFrom(const char* token, size_t size, size_t length, long long number, int* value, int low,
+                         int high) const;
+    NumberStatus FloatFrom(const char* token, size_t size, size_t length, bool exact, double number, float* value,
+                           float low, float high) const;
+    // ReadInt and ReadFloat of what is not a plain number within the range: converted as above
+    // and logged with key.
+    __attribute__((noinline)) bool CheckInt(const char* key, const char* token, size_t size, size_t length,
+                                            long long number, int* value, int low, int high);
+    __attribute__((noinline)) bool CheckFloat(const char* key, const char* token, size_t size, size_t length,
+                                              bool exact, double number, float* value, float low, float high);
     bool IsSeparator(char c) const;
     bool IsEndMarker(const std::string& token) const;
     void Report(const char* key, const char* token, NumberStatus status, const std::string& range) const;
 
     const char* text_;
     size_t size_;
+    size_t lastBlank_ = 0;  // where the text's last blank stands (0 also when it has none)
     LexerRules rules_;
     std::string name_;
     State state_;

@@ -49,32 +49,6 @@ bool FootprintOf(const Grid& grid, Entity* entity, int* x0, int* y0, int* x1, in
     return true;
 }
 
-struct RegionFill {
-    Grid& grid;
-    int base;
-    int label;
-    std::vector<GridCell*> work;  // first in, first out: the fill spreads ring by ring
-    size_t next = 0;
-
-    bool Open(const GridCell* cell) const
-    {
-        const int last = grid.size - 3;
-        return cell && cell->column >= 1 && cell->column <= last && cell->row >= 1 && cell->row <= last &&
-               cell->region < base && (cell->flags & CELL_WALKABLE) && !HeldByBlocker(*cell);
-    }
-
-    // FloodRegionNeighbours: the four sides of a cell that the fill may still take.
-    void Spread(const GridCell& cell)
-    {
-        for (int k = 0; k < 4; ++k) {
-            GridCell* side = grid.GetCell(cell.column + STEPS[k][0], cell.row + STEPS[k][1]);
-            if (!Open(side)) continue;
-            side->region = (int16_t)label;
-            work.push_back(side);
-        }
-    }
-};
-
 }  // namespace
 
 void GameMechanics::BuildTileMap()
@@ -159,28 +133,47 @@ void GameMechanics::LabelWalkRegions()
             for (int column = 0; column < n; ++column) grid->GetCell(column, row)->region = 0;
         grid->regionCounter = 0;
     }
-    RegionFill fill{*grid, grid->regionCounter + 1, grid->regionCounter + 1, {}};
-    fill.work.reserve((size_t)n * n);
-    grid->regionBase = fill.base;
-
-    for (int row = 0; row < n; ++row)
-        for (int column = 0; column < n; ++column) {
-            GridCell* seed = grid->GetCell(column, row);
-            if (!fill.Open(seed)) continue;
-            if (fill.label > INT16_MAX) {
+    // A cell the fill may still take: inside the border, walkable, not held by a blocker and
+    // not labelled in this labelling. Each region is every such cell its first cell (in rows,
+    // then columns) reaches by steps to the four sides; the regions are labelled in that order.
+    const int base = grid->regionCounter + 1;
+    grid->regionBase = base;
+    GridCell* cells = grid->GetCell(0, 0);
+    const int last = n - 3;
+    auto open = [base](const GridCell& cell) {
+        return cell.region < base && (cell.flags & CELL_WALKABLE) && !HeldByBlocker(cell);
+    };
+    // First in, first out: the fill spreads ring by ring.
+    std::vector<int> work;
+    work.reserve((size_t)n * n);
+    int label = base;
+    for (int row = 1; row <= last; ++row)
+        for (int column = 1; column <= last; ++column) {
+            const int seed = row * n + column;
+            if (!open(cells[seed])) continue;
+            if (label > INT16_MAX) {
                 // Only a grid far larger than a level's gets here.
                 Log("WARNING Tile map: more walk regions than labels; the rest stay unlabelled\n");
                 grid->regionCounter = INT16_MAX;
                 return;
             }
-            seed->region = (int16_t)fill.label;
-            fill.work.clear();
-            fill.next = 0;
-            fill.Spread(*seed);
-            while (fill.next < fill.work.size()) fill.Spread(*fill.work[fill.next++]);
-            ++fill.label;
+            cells[seed].region = (int16_t)label;
+            work.clear();
+            work.push_back(seed);
+            for (size_t next = 0; next < work.size(); ++next) {
+                const int at = work[next];
+                const int c = cells[at].column, r = cells[at].row;
+                const int sides[4] = {c < last ? at + 1 : -1, r < last ? at + n : -1, c > 1 ? at - 1 : -1,
+                                      r > 1 ? at - n : -1};
+                for (int side : sides) {
+                    if (side < 0 || !open(cells[side])) continue;
+                    cells[side].region = (int16_t)label;
+                    work.push_back(side);
+                }
+            }
+            ++label;
         }
-    grid->regionCounter = fill.label - 1;
+    grid->regionCounter = label - 1;
 }
 
 void GameMechanics::MarkStepEdges()
@@ -198,13 +191,15 @@ void GameMechanics::MarkStepEdges()
                 GridCell* cell = grid->GetCell(column, row);
                 if (!cell) continue;
                 Vec3 from = grid->CellToWorld(column, row);
+                // The ground under the cell's corner, where every look starts.
+                const float start = TheTerrain.GetHeight(from);
                 for (int k = 0; k < 8; ++k) {
                     int toColumn = column + STEPS[k][0], toRow = row + STEPS[k][1];
                     if (toColumn < 0 || toColumn >= n || toRow < 0 || toRow >= n) continue;
                     Vec3 way = grid->CellToWorld(toColumn, toRow) - from;
                     Vec3Normalize(&way, &way);
                     Vec3 at = from;
-                    float height = TheTerrain.GetHeight(at);
+                    float height = start;
                     cell->steps[k] = 1;
                     for (int look = 0; look < STEP_LOOKS; ++look) {
                         at += way * STEP_LOOK_LENGTH;

@@ -75,21 +75,37 @@ bool IntersectRaySphere(const Vec3& origin, const Vec3& direction, const Vec3& c
     return true;
 }
 
+namespace {
+
+// Vec3Dot and Vec3Cross, term for term (the same bits), where the ray test can inline them.
+float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 Cross(const Vec3& a, const Vec3& b)
+{
+    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+}  // namespace
+
 bool IntersectRayTriangle(const Vec3& origin, const Vec3& direction, const Vec3& a, const Vec3& b,
                           const Vec3& c, float* t, float* u, float* v)
 {
-    Vec3 edge1 = b - a, edge2 = c - a, p, q;
-    Vec3Cross(&p, &direction, &edge2);
-    float determinant = Vec3Dot(&edge1, &p);
+    // Every mesh the world stands on or looks through is tested triangle by triangle.
+    const Vec3 edge1 = b - a, edge2 = c - a;
+    const Vec3 p = Cross(direction, edge2);
+    float determinant = Dot(edge1, p);
     if (determinant < 1e-5f) return false;
-    Vec3 fromA = origin - a;
-    float bu = Vec3Dot(&fromA, &p);
+    const Vec3 fromA = origin - a;
+    float bu = Dot(fromA, p);
     if (bu < 0.0f || bu > determinant) return false;
-    Vec3Cross(&q, &fromA, &edge1);
-    float bv = Vec3Dot(&direction, &q);
+    const Vec3 q = Cross(fromA, edge1);
+    float bv = Dot(direction, q);
     if (bv < 0.0f || bu + bv > determinant) return false;
     float inverse = 1.0f / determinant;
-    if (t) *t = Vec3Dot(&edge2, &q) * inverse;
+    if (t) *t = Dot(edge2, q) * inverse;
     if (u) *u = bu * inverse;
     if (v) *v = bv * inverse;
     return true;

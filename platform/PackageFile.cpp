@@ -9,6 +9,19 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "packages are read as little-endian words");
 
+namespace {
+
+// A name as the directory's lookups compare it: letters in one case.
+std::string NameKey(const char* name)
+{
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return key;
+}
+
+}  // namespace
+
 PackageFile::PackageFile()
 {
     CopyText(name_, sizeof name_, "none");
@@ -71,6 +84,15 @@ bool PackageFile::Open(const char* path, bool preload)
         if (entryEnd > dataEnd) dataEnd = entryEnd;
     }
     loaded_.resize(directory_.size());
+    byName_.reserve(directory_.size());
+    for (size_t i = 0; i < directory_.size(); ++i) {
+        std::string key = NameKey(directory_[i].name);
+        auto placed = byName_.emplace(key, (int)i);
+        if (!placed.second) {
+            placed.first->second = (int)i;
+            duplicated_.insert(std::move(key));
+        }
+    }
 
     if (preload) {
         // The block spans every entry's bytes, so block + offset is right even for a package
@@ -87,6 +109,10 @@ bool PackageFile::Open(const char* path, bool preload)
 int PackageFile::FindEntry(const char* name)
 {
     if (!name) return -1;
+    const std::string key = NameKey(name);
+    auto entry = byName_.find(key);
+    if (entry == byName_.end()) return -1;
+    if (!duplicated_.count(key)) return entry->second;
     int found = -1;
     bool duplicated = false;
     for (size_t i = 0; i < directory_.size(); ++i) {
@@ -131,6 +157,33 @@ const unsigned char* PackageFile::GetData(const char* name, unsigned* size)
     return data;
 }
 
+bool PackageFile::ReadEntry(const char* name, std::string* out)
+{
+    int index = FindEntry(name);
+    if (index < 0) {
+        out->clear();
+        return false;
+    }
+    const Entry& entry = directory_[index];
+    if (block_) {
+        out->assign((const char*)block_.get() + entry.offset, entry.size);
+        return true;
+    }
+    if (loaded_[index]) {
+        out->assign((const char*)loaded_[index].get(), entry.size);
+        return true;
+    }
+    // Only the room beyond what out held before is cleared first: the read overwrites it all.
+    out->resize(entry.size);
+    if (entry.size > 0 && (!file_ || fseeko(file_, (off_t)(dataStart_ + entry.offset), SEEK_SET) != 0 ||
+                           fread(&(*out)[0], 1, entry.size, file_) != entry.size)) {
+        Log("ERROR PackageFile %s : could not read %s\n", name_, entry.name);
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
 void PackageFile::ReleaseData(const char* name)
 {
     if (block_) return;
@@ -142,6 +195,8 @@ void PackageFile::Close()
 {
     directory_.clear();
     directory_.shrink_to_fit();
+    byName_.clear();
+    duplicated_.clear();
     loaded_.clear();
     loaded_.shrink_to_fit();
     block_.reset();

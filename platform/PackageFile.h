@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class PackageFile {
@@ -44,6 +47,10 @@ public:
     const unsigned char* GetData(const char* name, unsigned* size);
     // Frees a lazily loaded entry's bytes; the next GetData reads them again.
     void ReleaseData(const char* name);
+    // The entry's bytes copied into out (its room kept from one read to the next), read from the
+    // file straight into it when the package is not preloaded; false (out emptied) when there
+    // is no such entry or it cannot be read. What GetData and ReleaseData give, in one step.
+    bool ReadEntry(const char* name, std::string* out);
     void Close();
 
     // The developer's self-test of the reader (the console's "test"): opens the package at the
@@ -67,6 +74,10 @@ private:
     char name_[128];
     uint32_t header_[4] = {0, 0, 0, 0};
     std::vector<Entry> directory_;
+    // The directory by name without regard to case: the last entry of each name, and the names
+    // that more than one entry has (their lookups go through the whole directory, which warns).
+    std::unordered_map<std::string, int> byName_;
+    std::unordered_set<std::string> duplicated_;
     std::vector<std::unique_ptr<unsigned char[]>> loaded_;  // lazily loaded data, by entry
     std::unique_ptr<unsigned char[]> block_;                // preloaded data area
     FILE* file_ = nullptr;

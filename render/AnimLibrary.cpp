@@ -34,7 +34,8 @@ std::shared_ptr<Animation> AnimLibrary::GetAnimation(const char* name, uint32_t 
 bool AnimLibrary::LoadAnimation(const char* name, Animation* animation, const IndexedMesh* mesh)
 {
     animation->Clear();
-    std::string text;
+    // One text a thread, its room kept from one file to the next.
+    thread_local std::string text;
     if (!ReadAnimEntry(name, &text)) return false;
     return ParseAnimation(&text[0], animation, mesh, name);
 }

@@ -67,6 +67,11 @@ bool RayHitsTriangle(const Vec3& origin, const Vec3& direction, const Vec3& a, c
 
 // ---- The device's side: the model's own answers ask nothing of a device.
 
+bool MeshDeviceHooks::Draws() const
+{
+    return false;
+}
+
 void MeshDeviceHooks::BindMaterial(IndexedMesh&, int) {}
 
 bool MeshDeviceHooks::MakeBuffers(IndexedMesh&, int, const IndexedMesh*)
@@ -433,6 +438,8 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
     boundsMax = Vec3(-1000.0f, -1000.0f, -1000.0f);
     float multipliers[3];
     GetColourPreset(colourPreset, multipliers);
+    for (int k = 0; k < 3; ++k) builtMultipliers_[k] = multipliers[k];
+    const bool drawn = TheMeshDeviceHooks->Draws();
 
     for (int i = 0; i < MaterialCount(); ++i) {
         MeshMaterial& material = materials[i];
@@ -458,6 +465,19 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
         sub.repeatV = material.repeatV;
         TheMeshDeviceHooks->BindMaterial(*this, i);
 
+        sub.verticesChanged = true;
+        if (!drawn) {
+            // The bounds from the file's vertices, mirrored as the arrays would hold them; the
+            // arrays (and the tangents, which light a normal map and nothing else) wait.
+            for (const MeshVertex& vertex : material.Vertices()) {
+                const float position[3] = {-vertex.position.x, vertex.position.y, vertex.position.z};
+                Grow(boundsMin, boundsMax, position);
+                Grow(sub.boundsMin, sub.boundsMax, position);
+            }
+            sub.arraysDeferred = true;
+            sub.indicesChanged = true;
+            continue;
+        }
         sub.vertices.resize(material.VertexCount());
         WriteGpuVertices(i, multipliers, sub.vertices.data());
         for (const MeshGpuVertex& vertex : sub.vertices) {
@@ -470,9 +490,7 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
         ComputeVertexTangents(sub.vertices, material.Triangles());
         // The tangents follow from the geometry alone, so every mesh sharing it stores the same.
         std::vector<MeshVertex>& fileVertices = material.geometry->vertices;
-        for (size_t v = 0; v < fileVertices.size(); ++v)
-            fileVertices[v].tangent = Vec4(sub.vertices[v].tangent);
-        sub.verticesChanged = true;
+        for (size_t v = 0; v < fileVertices.size(); ++v) fileVertices[v].tangent = Vec4(sub.vertices[v].tangent);
         sub.indicesChanged = true;
         // Without a device the mesh is built for the simulation (bounds, joints, rays) and
         // gets its buffers when it is first drawn.
@@ -481,6 +499,21 @@ bool IndexedMesh::Build(const char* textureOverride, bool dynamic, const Indexed
     ComputeCentre();
     flags |= MESH_BUILT;
     return true;
+}
+
+SubMesh& IndexedMesh::DrawnSubMesh(int i)
+{
+    SubMesh& sub = subMeshes[i];
+    if (!sub.arraysDeferred) return sub;
+    sub.arraysDeferred = false;
+    if (i >= MaterialCount()) return sub;
+    const MeshMaterial& material = materials[i];
+    sub.vertices.resize(material.VertexCount());
+    WriteGpuVertices(i, builtMultipliers_, sub.vertices.data());
+    sub.indices.resize(material.TriangleCount() * 3);
+    WriteGpuIndices(material.Triangles(), 0, sub.indices.data());
+    sub.verticesChanged = sub.indicesChanged = true;
+    return sub;
 }
 
 void IndexedMesh::Clone(const IndexedMesh& source)
@@ -556,7 +589,7 @@ void IndexedMesh::RebuildGeometry(int i, bool rewriteIndices)
     if (i < 0 || i >= MaterialCount() || i >= SubMeshCount()) return;
     const MeshMaterial& material = materials[i];
     if (material.VertexCount() > MAX_SUBMESH_VERTICES) return;
-    SubMesh& sub = subMeshes[i];
+    SubMesh& sub = DrawnSubMesh(i);
     float multipliers[3];
     GetColourPreset(colourPreset, multipliers);
     sub.vertexCount = material.VertexCount();

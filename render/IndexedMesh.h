@@ -155,6 +155,10 @@ struct SubMesh {
     std::vector<uint16_t> indices;
     bool verticesChanged = false;
     bool indicesChanged = false;
+    // Where nothing is drawn, building leaves both arrays unwritten: the world reads a mesh's
+    // file data, bounds and joints, never what is drawn. Whatever reads or changes the arrays
+    // first has them written as building would have (IndexedMesh::DrawnSubMesh).
+    bool arraysDeferred = false;
     // Their buffers on the graphics device are the device's side's (IndexedMesh::deviceState).
 
     // Records of the texture manager and the effect manager (they own them).
@@ -251,6 +255,9 @@ struct PoseRecipe {
 class MeshDeviceHooks {
 public:
     virtual ~MeshDeviceHooks() = default;
+    // Whether meshes are drawn at all. Where they are not, a mesh is read and built for the
+    // world alone (MeshReading::WORLD, and no tangents): the model's own answers say no.
+    virtual bool Draws() const;
     // Sub-mesh i's textures, effect, technique and fixed-function material from material i.
     virtual void BindMaterial(IndexedMesh& mesh, int i);
     // Sub-mesh i's buffers made and filled as the mesh is built (a copy may share source's
@@ -277,6 +284,13 @@ public:
 // The answers in use.
 extern MeshDeviceHooks* TheMeshDeviceHooks;
 
+// How much of a mesh file is read. The world reads a mesh's vertex positions, triangles, skin
+// weights and joints (its bounds, rays, skeleton, poses and fire points); a vertex's texture
+// coordinates, normal and colour, and the tangents building makes from them, are the drawing's
+// alone. WORLD passes them over (they keep MeshVertex's defaults) where nothing is drawn; the
+// records are still read token by token as WHOLE reads them, so a file is refused alike.
+enum class MeshReading { WHOLE, WORLD };
+
 // How often the drawing poses a skinned mesh seen from that far: 0 every frame, between the
 // world's last two ticks; 1 once a tick, at the tick's pose; more: once in that many ticks.
 int PoseDetailForDistance(float distance);
@@ -293,9 +307,11 @@ public:
     IndexedMesh& operator=(const IndexedMesh&) = delete;
 
     // ---- Loading and building
-    // Reads the mesh file of that name from the mesh packages (see MeshFormat.h). False, with
-    // the mesh left empty, when the file is missing or refused. A skinned mesh's file is read
-    // once while the packages stay open: later loads copy what it gave (geometry included).
+    // Reads the mesh file of that name from the mesh packages (see MeshFormat.h), whole where
+    // meshes are drawn, for the world alone where they are not (MeshDeviceHooks::Draws). False,
+    // with the mesh left empty, when the file is missing or refused. A skinned mesh's file is
+    // read once while the packages stay open: later loads copy what it gave (geometry included
+    // where meshes are drawn; read for the world alone, they share the geometry, as clones do).
     bool LoadMeshFile(const char* fileName);
     // Reads a mesh file's text (left unchanged). A file that breaks the format, or leaves out a
     // vertex, triangle or weight it declares, is refused: logged with its line, mesh left empty,
@@ -303,14 +319,15 @@ public:
     // with a warning: they are never moved. A file of N
     // bytes costs at most about 5 N (the counts it declares must fit in its text) plus its
     // materials and joints, 1024 of each at most.
-    bool ParseMesh(char* text);
+    bool ParseMesh(char* text, MeshReading reading = MeshReading::WHOLE);
     // LoadMeshFile with the stored name, then BuildBuffers; for meshes whose loading waited.
     bool LoadAndBuild(bool dynamic);
-    // Makes the sub-meshes from the materials: mirrored vertices, indices, bounds, tangents,
-    // the bind pose of the joints, textures, effect and technique, and (with a graphics device)
-    // the vertex and index buffers. textureOverride (when not null) replaces every material's
-    // texture name first. Sets MESH_BUILT; false, with it clear, when the data cannot be drawn
-    // or a buffer could not be made.
+    // Makes the sub-meshes from the materials: mirrored vertices, indices, bounds, tangents
+    // (where meshes are drawn: elsewhere the vertices and indices wait, SubMesh::arraysDeferred,
+    // and no tangent is made), the bind pose of the joints, textures, effect and technique, and
+    // (with a graphics device) the vertex and index buffers. textureOverride (when not null)
+    // replaces every material's texture name first. Sets MESH_BUILT; false, with it clear, when
+    // the data cannot be drawn or a buffer could not be made.
     bool BuildBuffers(const char* textureOverride, bool dynamic);
     // Every material takes the texture of that name, and the sub-meshes draw with it from now on
     // (the device's side binds it, with the texture manager there to give it).
@@ -413,8 +430,12 @@ public:
     int MaxInstancesPerBatch() const;
     // Bakes every instance of material subMesh into sub-mesh subMesh: positions and normals
     // transformed by the instance matrices, colours by the preset and the instance flags
-    // (1 drape over the ground, 2 blue, 4 red, 8 yellow), indices offset per instance.
+    // (1 drape over the ground, 2 blue, 4 red, 8 yellow), indices offset per instance. Where
+    // nothing is drawn the batch is worked out for the mesh box alone and holds no arrays.
     void Skin(int subMesh, bool rewriteIndices, int preset, bool conformToTerrain);
+    // Sub-mesh i with its vertex and index arrays written: as building writes them, the first
+    // time they are asked for where building left them to be written (SubMesh::arraysDeferred).
+    SubMesh& DrawnSubMesh(int i);
     // Drapes sub-mesh i over the ground around a world position.
     void ConformToTerrain(int i, const Vec3& position, bool recomputeNormals, int option);
     // One ARGB colour for every vertex of sub-mesh i (fading splats).
@@ -522,6 +543,10 @@ private:
     bool UploadBuffers(int i);
     // Writes material i's vertices into out (mirrored, coloured with the multipliers).
     void WriteGpuVertices(int i, const float multipliers[3], MeshGpuVertex* out) const;
+    // Skin where nothing is drawn: the mesh box of the first instances, as Skin makes it.
+    void SkinBounds(int subMesh, int instances, bool conformToTerrain);
+    // The colour preset's multipliers the last building drew, for the arrays it left unwritten.
+    float builtMultipliers_[3] = {1.0f, 1.0f, 1.0f};
 
     // Sets the joints' matrices to recipe's pose (the drawing's).
     void PoseJoints(const PoseRecipe& recipe);

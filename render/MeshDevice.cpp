@@ -223,7 +223,7 @@ bool IndexedMesh::UploadBuffers(int i)
 {
     GfxDevice* device = CurrentDevice();
     if (!device || i < 0 || i >= SubMeshCount()) return false;
-    SubMesh& sub = subMeshes[i];
+    SubMesh& sub = DrawnSubMesh(i);
     if (sub.vertices.empty() || sub.indices.empty()) return false;
     SubMeshBuffers& gpu = BuffersOf(*this, i);
     if (sub.vertices.size() > (size_t)MAX_SUBMESH_VERTICES) {
@@ -311,7 +311,7 @@ bool IndexedMesh::RemakeBuffers()
 {
     bool restored = true;
     for (int i = 0; i < SubMeshCount(); ++i) {
-        SubMesh& sub = subMeshes[i];
+        SubMesh& sub = DrawnSubMesh(i);
         if (sub.vertices.empty() || sub.indices.empty()) continue;
         sub.verticesChanged = sub.indicesChanged = true;
         if (!UploadBuffers(i)) restored = false;
@@ -444,6 +444,7 @@ void RestoreLibraryMeshes(void*)
 
 class DeviceMeshAnswers final : public MeshDeviceHooks {
 public:
+    bool Draws() const override { return true; }
     void BindMaterial(IndexedMesh& mesh, int i) override { mesh.BindMaterial(i); }
     bool MakeBuffers(IndexedMesh& mesh, int i, const IndexedMesh* source) override
     {

@@ -51,15 +51,19 @@ int ReadInt(Lexer& in)
 
 void ReadFloat2(Lexer& in, float* a, float* b)
 {
-    *a = ReadFloat(in);
-    *b = ReadFloat(in);
+    float values[2];
+    in.ReadFloats(values, 2);
+    *a = values[0];
+    *b = values[1];
 }
 
 void ReadFloat3(Lexer& in, float* a, float* b, float* c)
 {
-    *a = ReadFloat(in);
-    *b = ReadFloat(in);
-    *c = ReadFloat(in);
+    float values[3];
+    in.ReadFloats(values, 3);
+    *a = values[0];
+    *b = values[1];
+    *c = values[2];
 }
 
 void ReadVec3(Lexer& in, Vec3* out)
@@ -69,9 +73,11 @@ void ReadVec3(Lexer& in, Vec3* out)
 
 void ReadInt3(Lexer& in, int* a, int* b, int* c)
 {
-    *a = ReadInt(in);
-    *b = ReadInt(in);
-    *c = ReadInt(in);
+    int values[3];
+    in.ReadInts(values, 3);
+    *a = values[0];
+    *b = values[1];
+    *c = values[2];
 }
 
 bool ReadJoint(Lexer& in, IndexedMesh* mesh, int index)
@@ -119,11 +125,21 @@ namespace {
 
 class MeshParser {
 public:
-    MeshParser(IndexedMesh* mesh, const char* text) : mesh_(mesh), in_(text, MODEL_RULES, mesh->name) {}
+    MeshParser(IndexedMesh* mesh, const char* text, MeshReading reading)
+        : mesh_(mesh), in_(text, MODEL_RULES, mesh->name), whole_(reading == MeshReading::WHOLE)
+    {
+    }
 
     bool Run()
     {
         while (!failed_) {
+            // The records a file holds thousands of come first, told apart where they stand.
+            static const char* const records[] = {"vert", "tri", "weight"};
+            const int record = in_.TakeWord(records, 3);
+            if (record == 0) ReadVertex();
+            if (record == 1) ReadTriangle();
+            if (record == 2) ReadWeight();
+            if (record >= 0) continue;
             const char* token = in_.Next();
             if (!token) break;
             Keyword(token);
@@ -206,7 +222,7 @@ private:
 
     void Keyword(const char* token)
     {
-        // The records a file holds thousands of come first.
+        // The records Run takes where they stand, when they come another way (after a comment).
         if (strcmp(token, "vert") == 0) return ReadVertex();
         if (strcmp(token, "tri") == 0) return ReadTriangle();
         if (strcmp(token, "weight") == 0) return ReadWeight();
@@ -327,6 +343,11 @@ private:
             return Fail("more \"vert\" records than the %d declared for material %d", (int)vertices.size(), current_);
         MeshVertex& vertex = vertices[counter++];
         ReadVec3(in_, &vertex.position);
+        if (!whole_) {
+            // The texture coordinates, the normal and the colour: the drawing's alone.
+            in_.SkipValues(8);
+            return;
+        }
         ReadFloat2(in_, &vertex.u, &vertex.v);
         ReadVec3(in_, &vertex.normal);
         float colour[3];
@@ -349,7 +370,7 @@ private:
         if (counter >= (int)triangles.size())
             return Fail("more \"tri\" records than the %d declared for material %d", (int)triangles.size(), current_);
         MeshTriangle& triangle = triangles[counter++];
-        ReadInt(in_);
+        in_.SkipValues(1);  // the triangle's number: its place in the file says it
         ReadInt3(in_, &triangle.index[0], &triangle.index[1], &triangle.index[2]);
     }
 
@@ -458,15 +479,16 @@ private:
     std::vector<Progress> progress_;  // one a material
     int jointCounter_ = 0;
     int jointLine_ = 0;
+    bool whole_ = true;
     bool failed_ = false;
 };
 
 }  // namespace
 
-bool IndexedMesh::ParseMesh(char* text)
+bool IndexedMesh::ParseMesh(char* text, MeshReading reading)
 {
     ClearData();
-    MeshParser parser(this, text);
+    MeshParser parser(this, text, reading);
     if (parser.Run()) return true;
     ClearData();
     return false;
@@ -503,12 +525,7 @@ struct PackageSlot {
             if (!path.empty() && (!optional || FileExists(path.c_str(), false))) file.Open(path.c_str(), false);
         }
         if (file.GetEntryCount() == 0) return false;
-        unsigned size = 0;
-        const unsigned char* data = file.GetData(entryName, &size);
-        if (!data || size == 0) return false;
-        text->assign((const char*)data, size);
-        file.ReleaseData(entryName);
-        return true;
+        return file.ReadEntry(entryName, text) && !text->empty();
     }
 };
 
@@ -537,6 +554,7 @@ PackageSlot& AnimPackage()
 struct ReadMesh {
     std::vector<MeshMaterial> materials;
     std::vector<MeshJoint> joints;
+    MeshReading reading = MeshReading::WHOLE;
 };
 
 std::mutex ReadMeshesLock;
@@ -551,6 +569,14 @@ void ForgetReadMeshes()
 {
     std::lock_guard<std::mutex> hold(ReadMeshesLock);
     ReadSkinnedMeshes().clear();
+}
+
+// Where nothing is drawn, building writes nothing into a read mesh's geometry (it makes no
+// tangents): the meshes of one name share the geometry as it was read, as clones share theirs.
+// Where meshes are drawn, each has geometry of its own.
+bool Shared(const ReadMesh& read)
+{
+    return read.reading == MeshReading::WORLD;
 }
 
 // The materials with geometry of their own.
@@ -605,25 +631,31 @@ bool IndexedMesh::LoadMeshFile(const char* fileName)
 {
     ClearData();
     const std::string key = fileName ? fileName : "";
+    const MeshReading reading = TheMeshDeviceHooks->Draws() ? MeshReading::WHOLE : MeshReading::WORLD;
     {
         std::lock_guard<std::mutex> hold(ReadMeshesLock);
         auto read = ReadSkinnedMeshes().find(key);
-        if (read != ReadSkinnedMeshes().end()) {
-            materials = OwnCopy(read->second.materials);
+        // A read for the world alone serves no one who draws.
+        if (read != ReadSkinnedMeshes().end() &&
+            (read->second.reading == MeshReading::WHOLE || reading == MeshReading::WORLD)) {
+            materials = Shared(read->second) ? read->second.materials : OwnCopy(read->second.materials);
             joints = read->second.joints;
             return true;
         }
     }
-    std::string text;
+    // One text a thread, its room kept from one file to the next: no fresh pages for each.
+    thread_local std::string text;
     if (!ReadMeshEntry(fileName, &text)) {
         Log("ERROR: trying to load mesh %s\n", key.c_str());
         return false;
     }
-    if (!ParseMesh(&text[0])) return false;
+    if (!ParseMesh(&text[0], reading)) return false;
     // Kept as read, before building writes its tangents and bind pose into the mesh.
     if (!joints.empty() && !materials.empty() && materials[0].WeightCount() > 0) {
         std::lock_guard<std::mutex> hold(ReadMeshesLock);
-        ReadSkinnedMeshes()[key] = ReadMesh{OwnCopy(materials), joints};
+        ReadMesh read{materials, joints, reading};
+        if (!Shared(read)) read.materials = OwnCopy(materials);
+        ReadSkinnedMeshes()[key] = std::move(read);
     }
     return true;
 }

@@ -8,6 +8,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Vec3TransformCoord term for term (the same bits), where a batch's box can have it inline.
+Vec3 TransformCoord(const Vec3& v, const Matrix& m)
+{
+    const float x = v.x * m._11 + v.y * m._21 + v.z * m._31 + m._41;
+    const float y = v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42;
+    const float z = v.x * m._13 + v.y * m._23 + v.z * m._33 + m._43;
+    const float w = v.x * m._14 + v.y * m._24 + v.z * m._34 + m._44;
+    return w != 0.0f ? Vec3(x / w, y / w, z / w) : Vec3(x, y, z);
+}
+
+}  // namespace
+
 int IndexedMesh::MaxInstancesPerBatch() const
 {
     int vertexCount = materials.empty() ? 0 : materials[0].VertexCount();
@@ -48,13 +62,17 @@ void IndexedMesh::Skin(int subMesh, bool rewriteIndices, int preset, bool confor
     if (SubMeshCount() < MaterialCount()) subMeshes.resize(materials.size());
 
     const MeshMaterial& material = materials[subMesh];
-    SubMesh& sub = subMeshes[subMesh];
+    const bool drawn = TheMeshDeviceHooks->Draws();
+    // A batch rewrites every vertex; the indices only when asked.
+    SubMesh& sub = rewriteIndices || !drawn ? subMeshes[subMesh] : DrawnSubMesh(subMesh);
+    sub.arraysDeferred = false;
     const int vertexCount = material.VertexCount();
     // 16-bit indices reach 65,536 vertices: instances beyond that are left out of the batch.
     int instances = InstanceCount();
     if (vertexCount > 0) instances = std::min(instances, MAX_SUBMESH_VERTICES / vertexCount);
     sub.vertexCount = vertexCount;
     sub.triangleCount = material.TriangleCount();
+    if (!drawn) return SkinBounds(subMesh, instances, conformToTerrain);
 
     if (rewriteIndices) {
         sub.indices.resize((size_t)material.TriangleCount() * 3 * instances);
@@ -105,10 +123,37 @@ void IndexedMesh::Skin(int subMesh, bool rewriteIndices, int preset, bool confor
     sub.verticesChanged = true;
 }
 
+void IndexedMesh::SkinBounds(int subMesh, int instances, bool conformToTerrain)
+{
+    // The batch's vertices as Skin places them, for the mesh box alone; the colour presets are
+    // drawn all the same, so that what draws from them next draws as it would.
+    SubMesh& sub = subMeshes[subMesh];
+    sub.vertices.clear();
+    sub.indices.clear();
+    sub.verticesChanged = sub.indicesChanged = true;
+    boundsMin = Vec3(1000.0f, 1000.0f, 1000.0f);
+    boundsMax = Vec3(-1000.0f, -1000.0f, -1000.0f);
+    GameSeam& game = GetGameSeam();
+    for (int k = 0; k < instances; ++k) {
+        const Matrix& m = instanceMatrices[k];
+        const bool draped = conformToTerrain && (instanceFlags[k] & 1);
+        float multipliers[3];
+        GetColourPreset(colourPreset, multipliers);
+        for (const MeshVertex& vertex : materials[subMesh].Vertices()) {
+            const Vec3 p = TransformCoord(vertex.position, m);
+            Vec3 written(-p.x, p.y, p.z);
+            float ground;
+            if (draped && game.GetTerrainHeight(written.x, written.z, 0, &ground)) written.y = ground + 0.4f;
+            Vec3Minimize(&boundsMin, &boundsMin, &written);
+            Vec3Maximize(&boundsMax, &boundsMax, &written);
+        }
+    }
+}
+
 void IndexedMesh::ConformToTerrain(int i, const Vec3& position, bool recomputeNormals, int option)
 {
     if (i < 0 || i >= SubMeshCount()) return;
-    SubMesh& sub = subMeshes[i];
+    SubMesh& sub = DrawnSubMesh(i);
     if (sub.vertices.empty()) return;
     GameSeam& game = GetGameSeam();
     for (MeshGpuVertex& vertex : sub.vertices) {
@@ -152,6 +197,6 @@ void IndexedMesh::ConformToTerrain(int i, const Vec3& position, bool recomputeNo
 void IndexedMesh::SetVertexColours(int i, uint32_t colour)
 {
     if (i < 0 || i >= SubMeshCount()) return;
-    for (MeshGpuVertex& vertex : subMeshes[i].vertices) vertex.colour = colour;
+    for (MeshGpuVertex& vertex : DrawnSubMesh(i).vertices) vertex.colour = colour;
     subMeshes[i].verticesChanged = true;
 }

@@ -575,7 +575,7 @@ void IndexedMesh::SkinVertices(int i)
 {
     if (i < 0 || i >= MaterialCount() || i >= SubMeshCount()) return;
     MeshMaterial& material = materials[i];
-    SubMesh& sub = subMeshes[i];
+    SubMesh& sub = DrawnSubMesh(i);
     const std::vector<MeshVertex>& vertices = material.Vertices();
     if (sub.vertices.size() != vertices.size()) return;  // an instance batch, not this material's copy
     const std::vector<SkinWeight>& weights = material.Weights();

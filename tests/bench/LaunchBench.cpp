@@ -4,7 +4,9 @@
 // skipped at once with Escape and the mission then asked for (goal: at most 1 s more); and with
 // the logo slides played to their end, from the start screen to the world (goal 1.5 s). One run
 // of each: the program starts the game once. Run it with an empty shader cache
-// (MESA_SHADER_CACHE_DISABLE=true, as bench.sh does) to see a player's first start.
+// (MESA_SHADER_CACHE_DISABLE=true, as bench.sh does) to see a player's first start. And the
+// replay verifier from its launch to its verdict on a short kept game (goal: 200 times the
+// speed of play, its start included).
 #include "tests/bench/ProgramRun.h"
 #include "app/AppShell.h"
 #include "app/MainLoop.h"
@@ -19,6 +21,7 @@
 #include "world/Agent.h"
 #include "world/BuildItem.h"
 #include "platform/Files.h"
+#include "platform/Timer.h"
 #include "platform/UserFolders.h"
 #include "terrain/ScanPulses.h"
 #include "tests/app/PlayerHand.h"
@@ -29,10 +32,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -202,5 +211,92 @@ void HitchesOfAFirstLevel(benchmark::State& state)
     state.counters["goal_ms"] = 50;
 }
 BENCHMARK(HitchesOfAFirstLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// One launch of the replay verifier (a program of its own, built beside the benchmarks) on a
+// replay, with a new user folder: whether it said it played the same game, the processor
+// seconds it took (its own and the system's on its behalf, as the shell's time counts them),
+// and the ticks its verdict names.
+struct VerifierRun {
+    bool same = false;
+    double seconds = 0.0;
+    int ticks = 0;
+};
+
+VerifierRun LaunchVerifier(const std::string& replay, const std::string& home)
+{
+    VerifierRun run;
+    CreateFolder(home.c_str());
+    std::vector<std::string> variables = {"XDG_DATA_HOME=" + home};
+    for (char** variable = environ; *variable; ++variable)
+        if (strncmp(*variable, "XDG_DATA_HOME=", 14) != 0) variables.push_back(*variable);
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(&variable[0]);
+    environment.push_back(nullptr);
+    int said[2];
+    if (pipe(said) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, said[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, said[0]);
+    const char* argv[] = {"veldmark-verify", replay.c_str(), nullptr};
+    pid_t child = 0;
+    const bool started =
+        posix_spawn(&child, VELDMARK_VERIFIER, &actions, nullptr, const_cast<char**>(argv), environment.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(said[1]);
+    std::string verdict;
+    char buffer[512];
+    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) verdict.append(buffer, (size_t)n);
+    close(said[0]);
+    int status = 0;
+    rusage usage{};
+    if (started && wait4(child, &status, 0, &usage) == child) {
+        run.same = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.seconds = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1e-6 +
+                      (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec * 1e-6;
+        const size_t ticks = verdict.find(" ticks");
+        const size_t number = verdict.rfind(' ', ticks == std::string::npos ? 0 : ticks - 1);
+        if (ticks != std::string::npos && number != std::string::npos) run.ticks = atoi(verdict.c_str() + number + 1);
+    }
+    const std::string command = "rm -rf '" + home + "'";
+    if (system(command.c_str()) != 0) {}
+    return run;
+}
+
+// The verifier on the shortest kept game, a mission lost in 105 ticks (10.5 seconds of play):
+// the median and the fastest of eleven launches in processor seconds, and the times the speed
+// of play the median makes (goal 200: at most 0.0525 s). A machine shared with other work
+// lengthens them; callgrind counts its instructions undisturbed, e.g.
+//   valgrind --tool=callgrind build/bench/veldmark-verify tests/data/replays/mission_lost.replay
+void VerifyAShortKeptGameFromLaunch(benchmark::State& state)
+{
+    const std::string replay = std::string(VELDMARK_KEPT_REPLAYS) + "/mission_lost.replay";
+    const std::string folder = std::string(getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "/tmp") + "/verifier";
+    std::vector<double> seconds;
+    int ticks = 0;
+    for (auto _ : state) {
+        for (int launch = 0; launch < 11; ++launch) {
+            const VerifierRun run = LaunchVerifier(replay, folder);
+            if (!run.same) {
+                state.SkipWithError("the verifier did not play the same game");
+                return;
+            }
+            seconds.push_back(run.seconds);
+            ticks = run.ticks;
+        }
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const double median = seconds[seconds.size() / 2];
+    state.counters["cpu_s"] = median;
+    state.counters["fastest_cpu_s"] = seconds.front();
+    state.counters["ticks"] = ticks;
+    state.counters["times_play"] = median > 0.0 ? ticks * (double)WorldClock::TICK / median : 0.0;
+    state.counters["goal_times_play"] = 200;
+}
+BENCHMARK(VerifyAShortKeptGameFromLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST(Lexer, FloatsHaveTheBitsStrtodGives)
 TEST(Lexer, ValuesReadAsNextReadsThem)
 {
     const char* const texts[] = {"1 -2.5 /* 3 */ 4e1 \"5 6\" 7", "1\n\n2 END_OF_FILE 3", "  \t-.5\r\n+7x 8",
-                                 "1 /* 2 EOF */ 3", "9 */ 10", "12 *", "1.0 x"};
+                                 "1 /* 2 EOF */ 3", "9 */ 10", "12 *", "1.0 x", "4\x01" "5 6\x1f 7 8",
+                                 "123456789012345678901234567890123456789012345678901234567890123456789 1e400 2"};
     for (const char* text : texts) {
         Lexer plain(text, MODEL_RULES), read(text, MODEL_RULES);
         for (int i = 0; i < 6; ++i) {
@@ -185,6 +186,94 @@ TEST(Lexer, ValuesReadAsNextReadsThem)
             read.ReadInt(nullptr, &whole);
             EXPECT_EQ(whole, expectedWhole) << text << " value " << i;
         }
+    }
+}
+
+// Values read several at a time, or passed over, come out as one NextValue after another gives
+// them: the same numbers, lines, ends and place in the text, whatever stands among them (a
+// comment, a quote, an end marker, a zero or a control character in a word, a line break) and
+// wherever the text ends (with or without a blank after its last token).
+TEST(Lexer, RunsOfValuesReadAsOneAfterAnother)
+{
+    const std::string texts[] = {"1 2 3 4 5 6 7 8 9",
+                                 "1 2 3",
+                                 "-1.5e2\r\n+.25 3x\n\n7 /* 8 */ 9 10",
+                                 "1 2 \"3 4\" EOF 5",
+                                 std::string("1 2\0" "9 3 4 ", 11),
+                                 "5\x02x 6\x1f 7 8 9 ",
+                                 "12",
+                                 "",
+                                 "  1e999 -1e999 99999999999 -99999999999 0.1 ",
+                                 "1 2 */ 3 4"};
+    enum Way { FLOATS, INTS, SKIP };
+    for (const std::string& text : texts)
+        for (Way way : {FLOATS, INTS, SKIP})
+            for (int count : {1, 2, 3, 7}) {
+                Lexer run(text.data(), text.size(), MODEL_RULES), single(text.data(), text.size(), MODEL_RULES);
+                const std::string what =
+                    "\"" + text + "\" way " + std::to_string(way) + " count " + std::to_string(count);
+                for (int round = 0; round < 3; ++round) {
+                    float floats[7] = {}, expectedFloats[7] = {};
+                    int ints[7] = {}, expectedInts[7] = {};
+                    if (way == FLOATS) run.ReadFloats(floats, count);
+                    if (way == INTS) run.ReadInts(ints, count);
+                    if (way == SKIP) run.SkipValues(count);
+                    for (int i = 0; i < count; ++i) {
+                        const char* token = single.NextValue();
+                        single.ToFloat(token, &expectedFloats[i]);
+                        single.ToInt(token, &expectedInts[i]);
+                    }
+                    for (int i = 0; i < count; ++i) {
+                        if (way == FLOATS) {
+                            EXPECT_EQ(memcmp(&floats[i], &expectedFloats[i], sizeof(float)), 0) << what;
+                        }
+                        if (way == INTS) {
+                            EXPECT_EQ(ints[i], expectedInts[i]) << what;
+                        }
+                    }
+                    EXPECT_EQ(run.Line(), single.Line()) << what << " round " << round;
+                    EXPECT_EQ(run.Offset(), single.Offset()) << what << " round " << round;
+                    EXPECT_EQ(run.CutShort(), single.CutShort()) << what << " round " << round;
+                    // A word read after the run is the one Next would give.
+                    const char* next = run.Peek();
+                    const char* expectedNext = single.Peek();
+                    EXPECT_EQ(next ? std::string(next) : "(end)", expectedNext ? std::string(expectedNext) : "(end)")
+                        << what << " round " << round;
+                }
+            }
+}
+
+// A keyword taken where it stands is the token Next would give, or nothing is taken and Next
+// reads what comes: a longer or shorter word, a quote, a comment, an end marker, the last word
+// with no blank after it.
+TEST(Lexer, KeywordsAreTakenWhereTheyStand)
+{
+    static const char* const words[] = {"vert", "tri", "EOF"};
+    struct Case {
+        const LexerRules& rules;
+        const char* text;
+        int taken;
+    };
+    const Case cases[] = {
+        {MODEL_RULES, " \n vert 1", 0},      {MODEL_RULES, "tri 1 2", 1},      {MODEL_RULES, "vertex 1", -1},
+        {MODEL_RULES, "ver 1", -1},           {MODEL_RULES, "Vert 1", -1},      {MODEL_RULES, "\"vert\" 1", -1},
+        {MODEL_RULES, "/* vert */ tri 1", -1}, {MODEL_RULES, "EOF vert 1", -1}, {MODEL_RULES, "tri", -1},
+        {MODEL_RULES, "vert\x01 1", -1},      {SCRIPT_RULES, "TRI 1", 1},       {SCRIPT_RULES, "// vert\ntri 1", -1},
+    };
+    for (const Case& c : cases) {
+        Lexer in(c.text, c.rules), next(c.text, c.rules);
+        EXPECT_EQ(in.TakeWord(words, 3), c.taken) << c.text;
+        const char* token = next.Next();
+        if (c.taken >= 0) {
+            ASSERT_NE(token, nullptr) << c.text;
+            EXPECT_TRUE(next.Is(token, words[c.taken])) << c.text;
+        }
+        EXPECT_EQ(in.Line(), c.taken >= 0 ? next.Line() : 1) << c.text;
+        // What comes after is read alike.
+        const char* after = in.Next();
+        const char* expected = c.taken >= 0 ? next.Next() : token;
+        EXPECT_EQ(after ? std::string(after) : "(end)", expected ? std::string(expected) : "(end)") << c.text;
+        EXPECT_EQ(in.Line(), next.Line()) << c.text;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/world/WorldTestSupport.h"
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -165,6 +166,70 @@ TEST_F(TileMap, UnitsDoNotCutRegionsButBlockersDo)
     EXPECT_GE(Cell(80, 64)->region, grid->regionBase) << "a unit's cell is labelled";
     for (int row = 0; row < N; ++row) Cell(50, row)->occupant = Cell(80, row)->occupant = nullptr;
     game.agentTypes->ReturnAgent(guard);
+}
+
+// Each region is every open cell its first cell (in rows, then columns) reaches by steps to the
+// four sides, and the regions are numbered from the labelling's base in the order of their
+// first cells: a scattering of walls, blockers and units of no pattern makes hundreds of them.
+TEST_F(TileMap, RegionsAreNumberedInTheOrderOfTheirFirstCells)
+{
+    Entity wall;
+    wall.flags |= ENTITY_GRID_BLOCKER;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int row = 0; row < N; ++row)
+        for (int column = 0; column < N; ++column) {
+            const uint32_t draw = next() % 10;
+            Cell(column, row)->flags = draw < 4 ? 0 : CELL_WALKABLE;
+            Cell(column, row)->occupant = draw == 4 ? &wall : nullptr;
+        }
+    game.LabelWalkRegions();
+    const int base = grid->regionBase, last = N - 3;
+    auto open = [](const GridCell* cell) { return (cell->flags & CELL_WALKABLE) && !cell->occupant; };
+    auto labelled = [base](const GridCell* cell) { return cell->region >= base; };
+    std::vector<bool> seen((size_t)grid->regionCounter - base + 2, false);
+    int expectedLabel = base;
+    for (int row = 0; row < N; ++row)
+        for (int column = 0; column < N; ++column) {
+            const GridCell* cell = Cell(column, row);
+            const bool inside = column >= 1 && column <= last && row >= 1 && row <= last;
+            ASSERT_EQ(labelled(cell), inside && open(cell)) << column << ", " << row;
+            if (!labelled(cell)) continue;
+            if (!seen[cell->region - base]) {
+                // A region's first cell: the next label, and every cell of it reached from here.
+                ASSERT_EQ(cell->region, expectedLabel++) << column << ", " << row;
+                seen[cell->region - base] = true;
+            }
+            for (const GridCell* side : {Cell(column + 1, row), Cell(column, row + 1)}) {
+                if (side && labelled(side)) {
+                    EXPECT_EQ(side->region, cell->region) << column << ", " << row;
+                }
+            }
+        }
+    EXPECT_EQ(grid->regionCounter, expectedLabel - 1);
+    EXPECT_GT(expectedLabel - base, 100);
+    // As many regions as the open cells make islands of: no two islands share a label.
+    std::vector<bool> reached((size_t)N * N, false);
+    int islands = 0;
+    for (int start = 0; start < N * N; ++start) {
+        if (reached[start] || !labelled(Cell(start % N, start / N))) continue;
+        ++islands;
+        std::vector<int> work = {start};
+        reached[start] = true;
+        while (!work.empty()) {
+            const int at = work.back();
+            work.pop_back();
+            for (int side : {at + 1, at - 1, at + N, at - N})
+                if (side >= 0 && side < N * N && std::abs(side % N - at % N) <= 1 && !reached[side] &&
+                    labelled(Cell(side % N, side / N))) {
+                    reached[side] = true;
+                    work.push_back(side);
+                }
+        }
+    }
+    EXPECT_EQ(islands, expectedLabel - base);
+    for (int row = 0; row < N; ++row)
+        for (int column = 0; column < N; ++column) Cell(column, row)->occupant = nullptr;
 }
 
 TEST_F(TileMap, RelabellingNeverRunsOutOfLabels)

@@ -108,6 +108,16 @@ TEST(PackageFile, WrittenPackagesReadBackTheSame)
                                 Lookup{"", -1}, Lookup{"missing.dds", -1}})
             EXPECT_EQ(package.FindEntry(l.name), l.index) << l.name;
         EXPECT_EQ(Fetch(package, "missing.dds"), "<none>");
+        // Read in one step into one string whose room serves every entry, growing and shrinking.
+        std::string text = "left over from before";
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t k = 0; k < entries.size(); ++k) {
+                const PackageEntry& e = entries[pass == 0 ? k : entries.size() - 1 - k];
+                EXPECT_TRUE(package.ReadEntry(e.name.c_str(), &text)) << e.name;
+                EXPECT_EQ(text, std::string(e.data.begin(), e.data.end())) << e.name << " preload " << preload;
+            }
+        EXPECT_FALSE(package.ReadEntry("missing.dds", &text));
+        EXPECT_EQ(text, "");
     }
 
     // Writing what was read gives the same file.
@@ -147,8 +157,13 @@ TEST(PackageFile, LazyEntriesAreKeptUntilReleased)
     fwrite("TECH", 1, 4, file);
     fclose(file);
     EXPECT_EQ(Fetch(lazy, "env_glow.fx"), "technique main { }\n");
+    std::string text;
+    EXPECT_TRUE(lazy.ReadEntry("env_glow.fx", &text));
+    EXPECT_EQ(text, "technique main { }\n") << "a kept entry reads as it was kept";
     lazy.ReleaseData("env_glow.fx");
     lazy.ReleaseData("not_there.fx");
+    EXPECT_TRUE(lazy.ReadEntry("env_glow.fx", &text));
+    EXPECT_EQ(text, "TECHnique main { }\n") << "one not kept reads from the file";
     EXPECT_EQ(Fetch(lazy, "env_glow.fx"), "TECHnique main { }\n");
 
     const unsigned char* block = preloaded.GetData("env_glow.fx", &size1);

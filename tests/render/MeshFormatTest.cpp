@@ -2,6 +2,7 @@
 // do what the files rely on, and broken files are refused without touching memory they do not
 // own (the sanitizer build runs these).
 #include "content/meshgen/Catalogue.h"
+#include "content/meshgen/Models.h"
 #include "content/pkbtool/PackageWriter.h"
 #include "host/Log.h"
 #include "render/AnimLibrary.h"
@@ -14,14 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool Parse(IndexedMesh& mesh, std::string text)
+bool Parse(IndexedMesh& mesh, std::string text, MeshReading reading = MeshReading::WHOLE)
 {
-    return mesh.ParseMesh(&text[0]);
+    return mesh.ParseMesh(&text[0], reading);
 }
 
 bool ParseAnim(Animation& animation, std::string text, const IndexedMesh* mesh = nullptr)
@@ -275,31 +277,124 @@ TEST(MeshFormat, BrokenMeshFilesAreRefusedWhole)
         // Counts are summed over the materials: each fits the text, all of them do not.
         {"counts that only fit one by one", "nummeshes 2 mesh 0 numtris 3 mesh 1 numtris 3 " + std::string(40, ' ')},
     };
-    for (const Case& c : refused) {
+    // Read for the world alone, a file is refused alike, with the same words: the values the
+    // world passes over are still read as values.
+    const Case refusedWhileReadingValues[] = {
+        {"end marker among a vert's values", material + "vert 1 1 1 0 0 0 1 EOF 1 1"},
+        {"quote among a vert's values", material + "vert 1 1 1 0 0 \"0 1 0 1 1 1\""},
+    };
+    std::vector<Case> allRefused(std::begin(refused), std::end(refused));
+    allRefused.insert(allRefused.end(), std::begin(refusedWhileReadingValues), std::end(refusedWhileReadingValues));
+    for (const Case& c : allRefused) {
         SCOPED_TRACE(c.what);
-        IndexedMesh mesh;
-        LogCaptureBegin();
-        EXPECT_FALSE(Parse(mesh, c.text));
-        std::string log = LogCaptureEnd();
-        EXPECT_NE(log.find("ERROR"), std::string::npos) << log;
-        EXPECT_EQ(mesh.MaterialCount(), 0);
-        EXPECT_EQ(mesh.JointCount(), 0);
-        EXPECT_FALSE(mesh.BuildBuffers(nullptr, false));
+        std::string logs[2];
+        for (MeshReading reading : {MeshReading::WHOLE, MeshReading::WORLD}) {
+            IndexedMesh mesh;
+            LogCaptureBegin();
+            EXPECT_FALSE(Parse(mesh, c.text, reading));
+            logs[(int)reading] = LogCaptureEnd();
+            EXPECT_NE(logs[(int)reading].find("ERROR"), std::string::npos) << logs[(int)reading];
+            EXPECT_EQ(mesh.MaterialCount(), 0);
+            EXPECT_EQ(mesh.JointCount(), 0);
+            EXPECT_FALSE(mesh.BuildBuffers(nullptr, false));
+        }
+        EXPECT_EQ(logs[0], logs[1]);
     }
 
     // A file may end without its end marker, even inside a comment.
     const Case kept[] = {
         {"no END_OF_FILE", whole},
         {"comment left open", whole + "/* numverts 9"},
+        {"comment among a vert's values", "nummeshes 1 mesh 0 numverts 3 vert 0 0 0 0 /* 9 */ 0 0 1 0 1 1 1 "
+                                          "vert 1 1 1 0 0 0 1 0 1 1 1 vert 2 2 2 0 0 0 1 0 1 1 1"},
     };
-    for (const Case& c : kept) {
-        SCOPED_TRACE(c.what);
-        IndexedMesh mesh;
-        LogCaptureBegin();
-        EXPECT_TRUE(Parse(mesh, c.text));
-        LogCaptureEnd();
-        ASSERT_EQ(mesh.MaterialCount(), 1);
-        EXPECT_EQ(mesh.materials[0].VertexCount(), 3);
+    for (const Case& c : kept)
+        for (MeshReading reading : {MeshReading::WHOLE, MeshReading::WORLD}) {
+            SCOPED_TRACE(c.what);
+            IndexedMesh mesh;
+            LogCaptureBegin();
+            EXPECT_TRUE(Parse(mesh, c.text, reading));
+            LogCaptureEnd();
+            ASSERT_EQ(mesh.MaterialCount(), 1);
+            ASSERT_EQ(mesh.materials[0].VertexCount(), 3);
+            EXPECT_EQ(mesh.materials[0].Vertices()[2].position, Vec3(2, 2, 2));
+        }
+}
+
+// Where nothing is drawn a mesh is read and built for the world alone: its positions,
+// triangles, weights, joints, bounds and centre are those of the whole mesh to the last bit; the
+// texture coordinates, normals and colours are not read, no tangent is made, and the drawn
+// arrays wait until something asks for them, when they come out as a device's building writes
+// them (but for the tangents).
+TEST(MeshFormat, WithoutADeviceAMeshIsReadAndBuiltForTheWorld)
+{
+    std::vector<GeneratedFile> files = GenerateMeshFiles();
+    for (const GeneratedFile& file : GenerateModelMeshFiles()) files.push_back(file);
+    MeshDeviceHooks modelsOwn;
+    auto same = [](const auto& a, const auto& b) { return memcmp(&a, &b, sizeof a) == 0; };
+    for (const GeneratedFile& file : files) {
+        SCOPED_TRACE(file.fileName);
+        IndexedMesh whole, world, wholeWithoutDevice;
+        ASSERT_TRUE(Parse(whole, file.text));
+        ASSERT_TRUE(Parse(world, file.text, MeshReading::WORLD));
+        ASSERT_TRUE(Parse(wholeWithoutDevice, file.text));
+        ASSERT_EQ(world.MaterialCount(), whole.MaterialCount());
+        ASSERT_EQ(world.JointCount(), whole.JointCount());
+        for (int m = 0; m < whole.MaterialCount(); ++m) {
+            const MeshMaterial &a = whole.materials[m], &b = world.materials[m];
+            ASSERT_EQ(b.VertexCount(), a.VertexCount());
+            ASSERT_EQ(b.TriangleCount(), a.TriangleCount());
+            ASSERT_EQ(b.WeightCount(), a.WeightCount());
+            for (int v = 0; v < a.VertexCount(); ++v) {
+                EXPECT_TRUE(same(b.Vertices()[v].position, a.Vertices()[v].position)) << "vertex " << v;
+                MeshVertex positionAlone;
+                positionAlone.position = b.Vertices()[v].position;
+                EXPECT_TRUE(same(b.Vertices()[v], positionAlone)) << "vertex " << v;
+            }
+            for (int t = 0; t < a.TriangleCount(); ++t) EXPECT_TRUE(same(b.Triangles()[t], a.Triangles()[t]));
+            for (int w = 0; w < a.WeightCount(); ++w) EXPECT_TRUE(same(b.Weights()[w], a.Weights()[w]));
+            EXPECT_STREQ(b.textureName, a.textureName);
+            EXPECT_STREQ(b.effectName, a.effectName);
+        }
+        for (int j = 0; j < whole.JointCount(); ++j) {
+            const MeshJoint &a = whole.joints[j], &b = world.joints[j];
+            EXPECT_STREQ(b.name, a.name);
+            EXPECT_TRUE(same(b.bindMatrix, a.bindMatrix));
+            EXPECT_EQ(b.parent, a.parent);
+            EXPECT_EQ(b.firstChild, a.firstChild);
+            EXPECT_EQ(b.nextSibling, a.nextSibling);
+            EXPECT_EQ(b.flags, a.flags);
+        }
+
+        ASSERT_TRUE(whole.BuildBuffers(nullptr, false));
+        {
+            ScopedGlobal<MeshDeviceHooks*> alone(TheMeshDeviceHooks, &modelsOwn);
+            ASSERT_TRUE(world.BuildBuffers(nullptr, false));
+            ASSERT_TRUE(wholeWithoutDevice.BuildBuffers(nullptr, false));
+        }
+        EXPECT_EQ(world.IsSkinned(), whole.IsSkinned());
+        EXPECT_TRUE(same(world.boundsMin, whole.boundsMin));
+        EXPECT_TRUE(same(world.boundsMax, whole.boundsMax));
+        EXPECT_TRUE(same(world.centre, whole.centre));
+        EXPECT_TRUE(same(world.radius, whole.radius));
+        for (int j = 0; j < whole.JointCount(); ++j)
+            EXPECT_TRUE(same(world.joints[j].inverseBindMatrix, whole.joints[j].inverseBindMatrix)) << "joint " << j;
+        for (int i = 0; i < whole.SubMeshCount(); ++i) {
+            SubMesh& drawn = whole.subMeshes[i];
+            EXPECT_TRUE(same(world.subMeshes[i].boundsMin, drawn.boundsMin));
+            EXPECT_TRUE(same(world.subMeshes[i].boundsMax, drawn.boundsMax));
+            SubMesh& waiting = wholeWithoutDevice.subMeshes[i];
+            EXPECT_TRUE(waiting.vertices.empty() && waiting.indices.empty() && waiting.arraysDeferred);
+            SubMesh& asked = wholeWithoutDevice.DrawnSubMesh(i);
+            EXPECT_FALSE(asked.arraysDeferred);
+            ASSERT_EQ(asked.vertices.size(), drawn.vertices.size());
+            EXPECT_EQ(asked.indices, drawn.indices);
+            for (size_t v = 0; v < drawn.vertices.size(); ++v) {
+                MeshGpuVertex expected = drawn.vertices[v];
+                for (float& t : expected.tangent) t = 0.0f;
+                EXPECT_TRUE(same(asked.vertices[v], expected)) << "vertex " << v;
+            }
+        }
     }
 }
 
@@ -395,6 +490,28 @@ TEST(MeshFormat, MeshesAndAnimationsComeFromTheirPackages)
     EXPECT_NE(again.materials[0].geometry, mesh.materials[0].geometry);
     EXPECT_NE(mesh.joints[1].inverseBindMatrix._42, 0.0f) << "building poses the first mesh's joints";
     EXPECT_EQ(again.joints[1].inverseBindMatrix._42, 0.0f) << "the copy is of the mesh as read";
+    {
+        // Where nothing is drawn the file is read for the world alone, and the meshes of one name
+        // share its geometry (building writes nothing into it); one read whole is never served
+        // from such a read.
+        SetMeshPackagePaths((folder + "/mesh.pkb").c_str(), (folder + "/patch.pkb").c_str());
+        MeshDeviceHooks modelsOwn;
+        IndexedMesh first, second;
+        {
+            ScopedGlobal<MeshDeviceHooks*> alone(TheMeshDeviceHooks, &modelsOwn);
+            ASSERT_TRUE(first.LoadMeshFile("small.txt"));
+            ASSERT_TRUE(first.BuildBuffers(nullptr, false));
+            ASSERT_TRUE(second.LoadMeshFile("small.txt"));
+        }
+        EXPECT_EQ(second.materials[0].geometry, first.materials[0].geometry);
+        EXPECT_EQ(second.materials[0].Vertices()[1].position, Vec3(1, 0, 0));
+        EXPECT_EQ(second.materials[0].Vertices()[1].normal, Vec3()) << "the normals are the drawing's";
+        EXPECT_EQ(second.materials[0].Vertices()[1].tangent, Vec4()) << "building made no tangents";
+        IndexedMesh drawn;
+        ASSERT_TRUE(drawn.LoadMeshFile("small.txt"));
+        EXPECT_NE(drawn.materials[0].geometry, first.materials[0].geometry);
+        EXPECT_EQ(drawn.materials[0].Vertices()[1].normal, Vec3(0, 0, 1));
+    }
     EXPECT_TRUE(mesh.LoadMeshFile("data\\mesh\\both.txt"));
     EXPECT_EQ(mesh.MaterialCount(), 2) << "the patch package comes first";
     for (const char* missing : {"data/mesh/hollow.txt", "data/mesh/nothing.txt"}) {

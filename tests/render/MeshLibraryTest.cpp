@@ -2,14 +2,17 @@
 // shared static meshes and private skinned ones, deferred loading, clones that share the file
 // data and free only what is theirs, and instance batches that fit one draw.
 #include "host/Log.h"
+#include "platform/RandomUtil.h"
 #include "render/AnimLibrary.h"
 #include "render/IndexedMesh.h"
 #include "render/MeshFormat.h"
 #include "render/MeshLibrary.h"
+#include "tests/support/Scoped.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +221,27 @@ TEST_F(MeshLibraryTest, InstanceBatchesStayWithinSixteenBitIndices)
     for (uint16_t index : sub.indices) highest = std::max(highest, index);
     EXPECT_EQ(highest, added * vertexCount - 1) << "indices reach the last copy and never wrap";
     EXPECT_NEAR(trees.boundsMax.x - trees.boundsMin.x, (added - 1) + (walker->boundsMax.x - walker->boundsMin.x), 1e-3f);
+
+    // Where nothing is drawn the batch is worked out for its box alone: the same box to the last
+    // bit, no arrays, and the colour presets drawn as a drawn batch draws them.
+    const MwcGenerator before = CosmeticRandom();
+    trees.instanceFlags[3] = 1;
+    trees.Skin(0, true, 1, true);
+    MwcGenerator afterDrawn = CosmeticRandom();
+    CosmeticRandom() = before;
+    MeshDeviceHooks modelsOwn;
+    IndexedMesh worldTrees;
+    {
+        ScopedGlobal<MeshDeviceHooks*> alone(TheMeshDeviceHooks, &modelsOwn);
+        for (int i = 0; i < added; ++i)
+            worldTrees.AddInstance(trees.instanceMatrices[i], false, i == 0 ? walker : nullptr);
+        worldTrees.instanceFlags[3] = 1;
+        worldTrees.Skin(0, true, 1, true);
+    }
+    EXPECT_EQ(memcmp(&worldTrees.boundsMin, &trees.boundsMin, sizeof(Vec3)), 0);
+    EXPECT_EQ(memcmp(&worldTrees.boundsMax, &trees.boundsMax, sizeof(Vec3)), 0);
+    EXPECT_TRUE(worldTrees.subMeshes[0].vertices.empty() && worldTrees.subMeshes[0].indices.empty());
+    EXPECT_EQ(CosmeticRandom().Float(0.0f, 1.0f), afterDrawn.Float(0.0f, 1.0f));
 
     IndexedMesh splats;
     for (int i = 0; i < 130; ++i) splats.AddInstance(identity, false, i == 0 ? splat : nullptr);
