@@ -682,9 +682,10 @@ void DigestTickMarked(WorldDigest* digest)
         return true;
     };
     const MwcGenerator mwc = RandomMWCState();
-    const bool sequences = single(WORLD_LEVEL_SEQUENCE, RandState(), &kept.levelSequence) |
-                           single(WORLD_PROGRAM_SEQUENCE, (uint64_t)mwc.z | (uint64_t)mwc.w << 32, &kept.programSequence);
-    if (sequences) {
+    // Both taken, whichever changed.
+    const bool levelSequence = single(WORLD_LEVEL_SEQUENCE, RandState(), &kept.levelSequence);
+    const bool programSequence = single(WORLD_PROGRAM_SEQUENCE, (uint64_t)mwc.z | (uint64_t)mwc.w << 32, &kept.programSequence);
+    if (levelSequence || programSequence) {
         add(WORLD_LEVEL_SEQUENCE);
         add(WORLD_PROGRAM_SEQUENCE);
         kept.afterSequences = whole;
