@@ -526,55 +526,68 @@ inline const char* Lexer::NextNumber(const char* past, int line, int* at) const
     return NumberAt(past, line, at);
 }
 
-void Lexer::ReadInts(int* values, int count)
+template <typename T, typename Fast, typename Slow, typename ReadOne>
+void Lexer::ReadNumbers(T* values, int count, Fast fast, Slow slow, ReadOne readOne)
 {
     int i = 0;
     while (i < count) {
         int line = 0;
         const char* p = NumberAhead(&line);
         if (!p) {
-            ReadInt(nullptr, &values[i++]);
+            readOne(&values[i++]);
             continue;
         }
         do {
-            size_t length = 0;
-            const long long number = MeasureInteger(p, &length);
-            const char* past = PastWord(p + length);
-            TakeTokenTo(past, line);
-            if (length > 0 && past == p + length && number >= INT_MIN && number <= INT_MAX)
-                values[i] = (int)number;
-            else
-                CheckInt(nullptr, p, (size_t)(past - p), length, number, &values[i], INT_MIN, INT_MAX);
+            const char* past = nullptr;
+            if (!fast(p, line, &past, &values[i])) slow(p, past, &values[i]);
             if (++i == count) return;
             p = NextNumber(past, line, &line);
         } while (p);
     }
 }
 
+void Lexer::ReadInts(int* values, int count)
+{
+    size_t length = 0;
+    long long number = 0;
+    ReadNumbers(
+        values, count,
+        [&](const char* p, int line, const char** past, int* value) {
+            length = 0;
+            number = MeasureInteger(p, &length);
+            *past = PastWord(p + length);
+            TakeTokenTo(*past, line);
+            if (length == 0 || *past != p + length || number < INT_MIN || number > INT_MAX) return false;
+            *value = (int)number;
+            return true;
+        },
+        [&](const char* p, const char* past, int* value) {
+            CheckInt(nullptr, p, (size_t)(past - p), length, number, value, INT_MIN, INT_MAX);
+        },
+        [&](int* value) { ReadInt(nullptr, value); });
+}
+
 void Lexer::ReadFloats(float* values, int count)
 {
-    int i = 0;
-    while (i < count) {
-        int line = 0;
-        const char* p = NumberAhead(&line);
-        if (!p) {
-            ReadFloat(nullptr, &values[i++]);
-            continue;
-        }
-        do {
-            size_t length = 0;
-            double number = 0.0;
-            const bool exact = MeasureDecimal(p, rules_.exponents, &length, &number);
-            const char* past = PastWord(p + length);
-            TakeTokenTo(past, line);
-            if (exact && past == p + length && std::fabs(number) <= FLT_MAX)
-                values[i] = (float)number;
-            else
-                CheckFloat(nullptr, p, (size_t)(past - p), length, exact, number, &values[i], -FLT_MAX, FLT_MAX);
-            if (++i == count) return;
-            p = NextNumber(past, line, &line);
-        } while (p);
-    }
+    size_t length = 0;
+    double number = 0.0;
+    bool exact = false;
+    ReadNumbers(
+        values, count,
+        [&](const char* p, int line, const char** past, float* value) {
+            length = 0;
+            number = 0.0;
+            exact = MeasureDecimal(p, rules_.exponents, &length, &number);
+            *past = PastWord(p + length);
+            TakeTokenTo(*past, line);
+            if (!exact || *past != p + length || std::fabs(number) > FLT_MAX) return false;
+            *value = (float)number;
+            return true;
+        },
+        [&](const char* p, const char* past, float* value) {
+            CheckFloat(nullptr, p, (size_t)(past - p), length, exact, number, value, -FLT_MAX, FLT_MAX);
+        },
+        [&](float* value) { ReadFloat(nullptr, value); });
 }
 
 void Lexer::SkipValues(int count)

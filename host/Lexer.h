@@ -192,6 +192,11 @@ private:
     const char* NextNumber(const char* past, int line, int* at) const;
     // Takes the token that ends at past, on line.
     void TakeTokenTo(const char* past, int line);
+    // ReadInts and ReadFloats: each plain number in place (fast(p, line, &past, value) takes
+    // the token from p on line, sets where it ends and converts it, false to leave it to the
+    // checked conversion slow(p, past, value)), any other token through readOne(value).
+    template <typename T, typename Fast, typename Slow, typename ReadOne>
+    void ReadNumbers(T* values, int count, Fast fast, Slow slow, ReadOne readOne);
     // ToInt and ToFloat of a token of size characters (a zero character ends it too) whose
     // leading number, length characters long, was measured as number (for a float: exactly
     // when exact, else strtod reads it).
