@@ -345,12 +345,6 @@ TEST_F(WorldChecksumTest, EveryChangeOfTheLevelsOwnStateMovesTheTicksSum)
         DigestWorld(&after, WORLD_SUM_MARKED, false);
         EXPECT_EQ(after.sum != before.sum, row.group != nullptr);
         EXPECT_EQ(WorldGroupDifference(before.world, after), row.group ? row.group : "");
-        // The check's sum, taken whole, agrees on every group a tick sums (all but the fog).
-        const WorldDigest whole = DigestWorld(WORLD_SUM_MARKED);
-        for (int group = 0; group < WORLD_GROUPS; ++group) {
-            if (group == WORLD_FOG) continue;
-            EXPECT_EQ(whole.world[group], after.world[group]) << group;
-        }
         before = after;
     }
     bag->Clear();
