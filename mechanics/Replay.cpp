@@ -584,6 +584,12 @@ void ReplayDirector::Charge(double seconds)
     longestRecorder_ = std::max(longestRecorder_, seconds);
 }
 
+void ReplayDirector::KeepTickSum(const WorldDigest& digest)
+{
+    block_.tickSums.push_back(digest.sum);
+    block_.tickGroups.insert(block_.tickGroups.end(), digest.world, digest.world + WORLD_GROUPS);
+}
+
 void ReplayDirector::OnTickEnd()
 {
     if (tick_ < 0) return;
@@ -591,8 +597,7 @@ void ReplayDirector::OnTickEnd()
         if ((uint32_t)tick_ < nextNoted_) {
             // A tick like most: its sum and groups, untimed.
             DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), false);
-            block_.tickSums.push_back(lastDigest_.sum);
-            block_.tickGroups.insert(block_.tickGroups.end(), lastDigest_.world, lastDigest_.world + WORLD_GROUPS);
+            KeepTickSum(lastDigest_);
             block_.endTime = MissionTime;
             ++routineTicks_;
         } else {
@@ -624,8 +629,7 @@ void ReplayDirector::EndNotedTick()
     // the save's hash are taken whole.
     DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), check);
     const WorldDigest& digest = lastDigest_;
-    block_.tickSums.push_back(digest.sum);
-    block_.tickGroups.insert(block_.tickGroups.end(), digest.world, digest.world + WORLD_GROUPS);
+    KeepTickSum(digest);
     block_.endTime = MissionTime;
     if (check) block_.checks.push_back({tick, digest});
     if (ReplaySaveCheckAt(tick)) block_.saves.push_back({tick, DigestSave()});
@@ -690,8 +694,7 @@ void ReplayDirector::OnLevelEnd()
         if (blockFirst_ + block_.TickCount() <= last) {
             // A level ended inside its tick: its world as it stands is that tick's.
             DigestWorld(&lastDigest_, kind);
-            block_.tickSums.push_back(lastDigest_.sum);
-            block_.tickGroups.insert(block_.tickGroups.end(), lastDigest_.world, lastDigest_.world + WORLD_GROUPS);
+            KeepTickSum(lastDigest_);
         } else if (block_.checks.empty() || block_.checks.back().tick != last) {
             // The last tick's entities were not digested as it ended: they are now, if leaving
             // the level has changed nothing of the world since, and the tick's sum becomes the

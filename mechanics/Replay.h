@@ -124,6 +124,8 @@ private:
     // check, a save's hash or a timed sample (nextNoted_): out of the way of the plain ticks.
     [[gnu::noinline]] void BeginTick(const std::vector<PlayerOrder>& orders);
     [[gnu::noinline]] void EndNotedTick();
+    // A tick's sum and groups added to the block.
+    void KeepTickSum(const WorldDigest& digest);
     void SealBlock(bool end);
     void Compare();
     void PartAt(uint32_t tick, float time, const std::string& why);
