@@ -162,38 +162,12 @@ TEST(Lexer, FloatsHaveTheBitsStrtodGives)
     }
 }
 
-// Reading a value takes the token Next would give, in any place of a text: after a peek, a
-// comment, a quote, an end marker, a line break or the end.
-TEST(Lexer, ValuesReadAsNextReadsThem)
-{
-    const char* const texts[] = {"1 -2.5 /* 3 */ 4e1 \"5 6\" 7", "1\n\n2 END_OF_FILE 3", "  \t-.5\r\n+7x 8",
-                                 "1 /* 2 EOF */ 3", "9 */ 10", "12 *", "1.0 x", "4\x01" "5 6\x1f 7 8",
-                                 "123456789012345678901234567890123456789012345678901234567890123456789 1e400 2"};
-    for (const char* text : texts) {
-        Lexer plain(text, MODEL_RULES), read(text, MODEL_RULES);
-        for (int i = 0; i < 6; ++i) {
-            if (i == 2) {
-                EXPECT_STREQ(plain.Peek() ? plain.Peek() : "", read.Peek() ? read.Peek() : "") << text;
-            }
-            float expected = 0.0f, value = 0.0f;
-            int whole = 0, expectedWhole = 0;
-            NumberStatus status = plain.ToFloat(plain.NextValue(), &expected);
-            EXPECT_EQ(read.ReadFloat(nullptr, &value), status == NumberStatus::OK) << text << " value " << i;
-            EXPECT_EQ(value, expected) << text << " value " << i;
-            EXPECT_EQ(read.Line(), plain.Line()) << text << " value " << i;
-            EXPECT_EQ(read.CutShort(), plain.CutShort()) << text << " value " << i;
-            plain.ToInt(plain.NextValue(), &expectedWhole);
-            read.ReadInt(nullptr, &whole);
-            EXPECT_EQ(whole, expectedWhole) << text << " value " << i;
-        }
-    }
-}
-
-// Values read several at a time, or passed over, come out as one NextValue after another gives
-// them: the same numbers, lines, ends and place in the text, whatever stands among them (a
-// comment, a quote, an end marker, a zero or a control character in a word, a line break) and
-// wherever the text ends (with or without a blank after its last token).
-TEST(Lexer, RunsOfValuesReadAsOneAfterAnother)
+// Values read one at a time (floats and whole numbers in turn), several at a time, or passed
+// over, come out as one NextValue after another gives them: the same numbers, lines, ends and
+// place in the text, whatever stands among them (a peek, a comment, a quote, an end marker, a
+// zero or a control character in a word, a line break) and wherever the text ends (with or
+// without a blank after its last token).
+TEST(Lexer, ValuesReadAsOneNextValueAfterAnother)
 {
     const std::string texts[] = {"1 2 3 4 5 6 7 8 9",
                                  "1 2 3",
@@ -204,10 +178,19 @@ TEST(Lexer, RunsOfValuesReadAsOneAfterAnother)
                                  "12",
                                  "",
                                  "  1e999 -1e999 99999999999 -99999999999 0.1 ",
-                                 "1 2 */ 3 4"};
-    enum Way { FLOATS, INTS, SKIP };
+                                 "1 2 */ 3 4",
+                                 "1 -2.5 /* 3 */ 4e1 \"5 6\" 7",
+                                 "1\n\n2 END_OF_FILE 3",
+                                 "  \t-.5\r\n+7x 8",
+                                 "1 /* 2 EOF */ 3",
+                                 "9 */ 10",
+                                 "12 *",
+                                 "1.0 x",
+                                 "4\x01" "5 6\x1f 7 8",
+                                 "123456789012345678901234567890123456789012345678901234567890123456789 1e400 2"};
+    enum Way { EACH, FLOATS, INTS, SKIP };
     for (const std::string& text : texts)
-        for (Way way : {FLOATS, INTS, SKIP})
+        for (Way way : {EACH, FLOATS, INTS, SKIP})
             for (int count : {1, 2, 3, 7}) {
                 Lexer run(text.data(), text.size(), MODEL_RULES), single(text.data(), text.size(), MODEL_RULES);
                 const std::string what =
@@ -215,20 +198,32 @@ TEST(Lexer, RunsOfValuesReadAsOneAfterAnother)
                 for (int round = 0; round < 3; ++round) {
                     float floats[7] = {}, expectedFloats[7] = {};
                     int ints[7] = {}, expectedInts[7] = {};
+                    bool read[7] = {}, expectedRead[7] = {};
                     if (way == FLOATS) run.ReadFloats(floats, count);
                     if (way == INTS) run.ReadInts(ints, count);
                     if (way == SKIP) run.SkipValues(count);
-                    for (int i = 0; i < count; ++i) {
-                        const char* token = single.NextValue();
-                        single.ToFloat(token, &expectedFloats[i]);
-                        single.ToInt(token, &expectedInts[i]);
+                    if (way == EACH) {
+                        if (round == 1) {
+                            EXPECT_STREQ(run.Peek() ? run.Peek() : "", single.Peek() ? single.Peek() : "") << what;
+                        }
+                        for (int i = 0; i < count; ++i)
+                            read[i] = i % 2 ? run.ReadInt(nullptr, &ints[i]) : run.ReadFloat(nullptr, &floats[i]);
                     }
                     for (int i = 0; i < count; ++i) {
-                        if (way == FLOATS) {
+                        const char* token = single.NextValue();
+                        const NumberStatus asFloat = single.ToFloat(token, &expectedFloats[i]);
+                        const NumberStatus asInt = single.ToInt(token, &expectedInts[i]);
+                        expectedRead[i] = (i % 2 ? asInt : asFloat) == NumberStatus::OK;
+                    }
+                    for (int i = 0; i < count; ++i) {
+                        if (way == FLOATS || (way == EACH && i % 2 == 0)) {
                             EXPECT_EQ(memcmp(&floats[i], &expectedFloats[i], sizeof(float)), 0) << what;
                         }
-                        if (way == INTS) {
+                        if (way == INTS || (way == EACH && i % 2 == 1)) {
                             EXPECT_EQ(ints[i], expectedInts[i]) << what;
+                        }
+                        if (way == EACH) {
+                            EXPECT_EQ(read[i], expectedRead[i]) << what << " value " << i;
                         }
                     }
                     EXPECT_EQ(run.Line(), single.Line()) << what << " round " << round;
