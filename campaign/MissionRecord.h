@@ -60,7 +60,7 @@ struct Objective {
     char id[128] = "none";  // also the name events refer to it by
     char text[32] = "none";
     char note[128] = "none";
-    uint32_t flags = OBJECTIVE_ACTIVE;
+    SummedField<uint32_t, SummedInLevel> flags{OBJECTIVE_ACTIVE};
     int entityId = -1;
     int type = OBJECTIVE_BUILD;
     char verb[64] = "none";    // the action word of a random "collect" objective
@@ -71,7 +71,7 @@ struct Objective {
     // The target found by name, kept with its id: a pool agent handed out again as someone
     // else is never taken for it.
     EntityRef cachedEntity;
-    int count = 0;  // progress
+    SummedField<int, SummedInLevel> count{0};  // progress
     // The objectives its completion brings on: the first, and each one's next.
     Objective* firstFollowUp = nullptr;
     Objective* nextFollowUp = nullptr;

@@ -8,6 +8,8 @@
 //
 // A profile file is never rewritten in place: the writer fills a temporary file beside it and
 // renames it over the old one, so a crash or a full disk leaves the previous profile whole.
+#include "world/SummedField.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -166,7 +168,7 @@ public:
     int acceptedMissionId = -1;
     // How many journal entries the player has found (the story told so far).
     int backstoryCount = 0;
-    int experience = 0;
+    SummedField<int, SummedInLevel> experience{0};
     int level = 0;
     int levelSpan = 0;
     uint32_t achievements = 0;
@@ -186,19 +188,19 @@ public:
     char rigPaint[32];
     int spare = 0;
     // Credits to spend in the shop.
-    int credits = 0;
+    SummedField<int, SummedInLevel> credits{0};
     // The player's stock, and what was gained in the whole mission.
-    float ore = 0.0f;
-    float fuel = 0.0f;
-    float oreGained = 0.0f;
-    float fuelGained = 0.0f;
+    SummedField<float, SummedInLevel> ore{0.0f};
+    SummedField<float, SummedInLevel> fuel{0.0f};
+    SummedField<float, SummedInLevel> oreGained{0.0f};
+    SummedField<float, SummedInLevel> fuelGained{0.0f};
     // Unit control: how many bots the player may command now, what a mission starts with, the
     // upper bound (the configuration's), and how many are in use. The Scene recounts the first
     // and the last every playing frame.
-    int unitControl = 2;
+    SummedField<int, SummedInLevel> unitControl{2};
     int baseUnitControl = 2;
     int maxUnitControl = 50;
-    int unitsInUse = 0;
+    SummedField<int, SummedInLevel> unitsInUse{0};
 
     // The statistic of that file key (any case); null for a key that names none.
     int* FindStatistic(const char* key);

@@ -473,7 +473,7 @@ void CharacterGui::UpdateExperienceBar()
     const long long through = (long long)profile->experience - base;
     const int value = span > 0 ? (int)(through * 100 / span) : 0;
     experienceMeter->SetValue((float)value);
-    snprintf(experienceMeter->text, sizeof experienceMeter->text, "%4d/%d", profile->experience, base + span);
+    snprintf(experienceMeter->text, sizeof experienceMeter->text, "%4d/%d", (int)profile->experience, base + span);
 }
 
 void CharacterGui::UpdateSkillBars()
@@ -524,7 +524,7 @@ void CharacterGui::Draw()
     if (profile) {
         Write(heading, 1.0f, 1.0f, 1.0f, U(66), U(64), profile->name);
         char credits[48];
-        snprintf(credits, sizeof credits, "Credits: %10d", profile->credits);
+        snprintf(credits, sizeof credits, "Credits: %10d", (int)profile->credits);
         Write(body, 0.7412f, 0.7765f, 0.5686f, U(66), U(88), credits);
     }
     if (inventory && inventory->panel && inventory->panel->IsVisible()) {

@@ -324,8 +324,8 @@ void UpdateHud()
     if (!hud.built || !profile) return;
     char text[32];
     if (hud.unitsLabel) {
-        int limit = std::min(profile->unitControl, profile->maxUnitControl);
-        snprintf(text, sizeof text, "%d/%d", profile->unitsInUse, limit);
+        int limit = std::min((int)profile->unitControl, profile->maxUnitControl);
+        snprintf(text, sizeof text, "%d/%d", (int)profile->unitsInUse, limit);
         hud.unitsLabel->SetText(text);
         bool over = profile->unitsInUse > limit;
         hud.unitsLabel->r = 1.0f;

@@ -240,7 +240,7 @@ void EventManager::Clear()
         if (node->value->flags & MISSION_EVENT_OWNED) delete node->value;
     list.Clear();
     retired_.clear();
-    ++retiredWrites_;
+    ++TheEntitySums.levelWrites;
     accumulator = 0.0f;
     enemyDiscovered = false;
     oreDiscovered = false;
@@ -280,12 +280,10 @@ void EventManager::Update(bool force)
     }
 }
 
-uint64_t EventManager::retiredWrites_ = 0;
-
 void EventManager::NoteRetired(const char* name)
 {
     retired_.emplace_back(name);
-    ++retiredWrites_;
+    ++TheEntitySums.levelWrites;
 }
 
 void EventManager::Retire(const char* name)

@@ -115,20 +115,18 @@ public:
     PooledList<MissionEvent*> list;
     float interval = CHECK_INTERVAL;
     float accumulator = 0.0f;
-    bool enemyDiscovered = false;
-    bool oreDiscovered = false;
+    SummedField<bool, SummedInLevel> enemyDiscovered{false};
+    SummedField<bool, SummedInLevel> oreDiscovered{false};
     // The names of the events that have left the list this level, fired or too late, in that
     // order: a save keeps them, so a loaded game does not play them again.
+    // Each change of the list is counted among the level's writes (EntitySums::levelWrites):
+    // the world's sum reads the names again only after one.
     const std::vector<std::string>& Retired() const { return retired_; }
-    // The changes of any such list, counted while the program runs: the world's sum reads the
-    // names again only after one.
-    static uint64_t RetiredWrites() { return retiredWrites_; }
 
 private:
     void NoteRetired(const char* name);
 
     std::vector<std::string> retired_;
-    static uint64_t retiredWrites_;
 };
 
 // The events of the running mission; made with the front end's windows.

@@ -80,6 +80,7 @@ bool Objectives::Add(Objective* objective)
     else
         objective->flags |= OBJECTIVE_ACTIVE;
     list.PushBack(objective);
+    ++TheEntitySums.levelWrites;
     return true;
 }
 
@@ -145,6 +146,7 @@ void Objectives::Clear()
     for (auto* node = list.head; node; node = node->next)
         if (node->value->flags & OBJECTIVE_OWNED) delete node->value;
     list.Clear();
+    ++TheEntitySums.levelWrites;
     accumulator = 0.0f;
     if (TheScreenHooks) TheScreenHooks->ShowObjectives(false);
 }
@@ -370,17 +372,17 @@ int Objectives::BuildLines(Line* out, int max) const
             if (done)
                 snprintf(text, size, "  %s held [%d] ", what, objective->targetCount);
             else
-                snprintf(text, size, "  %s held [%d/%d]", what, objective->count, objective->targetCount);
+                snprintf(text, size, "  %s held [%d/%d]", what, (int)objective->count, objective->targetCount);
         } else if (objective->type == OBJECTIVE_DISCOVER_ORE) {
             snprintf(text, size, "  Discover & scan ore");
 
         } else if (strncmp(objective->id, "Download probe", 14) == 0) {
             // "Data" has no plural: the level names the objective "Download probe_data".
-            snprintf(text, size, "  Downloaded probe data [%d/%d]", objective->count, objective->targetCount);
+            snprintf(text, size, "  Downloaded probe data [%d/%d]", (int)objective->count, objective->targetCount);
         } else if (objective->targetCount > 1 && !EndsInS(objective->id)) {
-            snprintf(text, size, "  %ss [%d/%d]", objective->id, objective->count, objective->targetCount);
+            snprintf(text, size, "  %ss [%d/%d]", objective->id, (int)objective->count, objective->targetCount);
         } else if (objective->targetCount > 1) {
-            snprintf(text, size, "  %s [%d/%d]", objective->id, objective->count, objective->targetCount);
+            snprintf(text, size, "  %s [%d/%d]", objective->id, (int)objective->count, objective->targetCount);
         } else {
             snprintf(text, size, "  %s", objective->id);
         }

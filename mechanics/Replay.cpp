@@ -189,8 +189,10 @@ double WallSeconds()
 // nothing more) are timed one in ROUTINE_SAMPLE (a number prime to the cadences of the checks,
 // the blocks and the saves, so that every kind of tick is sampled alike) and their whole counted
 // at the sampled mean; every tick that does more (a check, a save's hash, a block sealed, the
-// orders kept) is timed itself.
-constexpr uint32_t ROUTINE_SAMPLE = 13;
+// orders kept) is timed itself. A sampled tick costs the clock's two readings and the slow
+// road's bookkeeping, more than its sum: one in 97 keeps that a small part of the recorder's work
+// and still samples an hour's plain ticks hundreds of times.
+constexpr uint32_t ROUTINE_SAMPLE = 97;
 
 // Seconds of the steady clock: the recorder's pieces on the game's thread.
 double PieceSeconds() { return WallSeconds(); }
@@ -614,20 +616,23 @@ void ReplayDirector::EndNotedTick()
 {
     const uint32_t tick = (uint32_t)tick_;
     // The next tick that is not like most: a check, a save's hash or one timed.
-    const uint32_t nextCheck = ((tick + 1) / REPLAY_CHECK_TICKS + 1) * REPLAY_CHECK_TICKS - 1;
+    const uint32_t nextCheck = ((tick + 1) / REPLAY_BLOCK_TICKS + 1) * REPLAY_BLOCK_TICKS - 1;
     const uint32_t nextSample = (tick / ROUTINE_SAMPLE + 1) * ROUTINE_SAMPLE;
     const uint32_t nextSave = tick < (uint32_t)REPLAY_FIRST_SAVE_TICKS - 1 ? (uint32_t)REPLAY_FIRST_SAVE_TICKS - 1
                                                                          : ((tick + 1) / REPLAY_SAVE_TICKS + 1) * REPLAY_SAVE_TICKS - 1;
     nextNoted_ = std::min({nextCheck, nextSample, nextSave});
-    const bool check = tick == 0 || (tick + 1) % REPLAY_CHECK_TICKS == 0;
-    const bool routine = !check && !ReplaySaveCheckAt(tick);
+    // Every block is checked at its last tick; every third check holds the entities' digests,
+    // the others the tick's sum alone, which a play compares as a tick's.
+    const bool check = tick == 0 || (tick + 1) % REPLAY_BLOCK_TICKS == 0;
+    const bool entities = tick == 0 || (tick + 1) % REPLAY_CHECK_TICKS == 0;
+    const bool routine = !entities && !ReplaySaveCheckAt(tick);
     const bool timed = !routine || tick % ROUTINE_SAMPLE == 0;
     const double began = timed ? PieceSeconds() : 0.0;
     // The digest is taken into the last one's room, each entity's only where a check keeps
     // it: the tick's sum covers the same. A tick's sum mixes again only the entities whose
     // summed bits changed since the tick before (WorldChecksum.h); the check's digests and
     // the save's hash are taken whole.
-    DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), check);
+    DigestWorld(&lastDigest_, ReplaySumKind(REPLAY_FORMAT_VERSION), entities);
     const WorldDigest& digest = lastDigest_;
     KeepTickSum(digest);
     block_.endTime = MissionTime;

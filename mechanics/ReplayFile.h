@@ -20,31 +20,40 @@
 #include <vector>
 
 // The replay format's version, what is written: its world's sums key each entity by its number
-// in the level, and its blocks' checks are taken a word at a time. Files of versions 2, 3 and 4
-// (the sums taken byte by byte, word by word, and keyed by the entities' places in the list; the
-// blocks checked byte by byte) are still read and played; a file of another is refused by name.
-constexpr uint32_t REPLAY_FORMAT_VERSION = 5;
+// in the level and leave the bag's names to the checks, and its blocks' checks are taken a word
+// at a time. Files of versions 2 to 5 (the sums taken byte by byte, word by word, keyed by the
+// entities' places in the list, and with the bag's names in every tick's; the blocks of the
+// first three checked byte by byte) are still read and played; a file of another is refused by
+// name.
+constexpr uint32_t REPLAY_FORMAT_VERSION = 6;
 constexpr uint32_t REPLAY_OLDEST_FORMAT = 2;
 // How a file of a format version sums the world.
 inline WorldSumKind ReplaySumKind(uint32_t format)
 {
-    return format >= 5 ? WORLD_SUM_MARKED : format == 4 ? WORLD_SUM_WIDE : format == 3 ? WORLD_SUM_WORDS : WORLD_SUM_BYTES;
+    return format >= 6   ? WORLD_SUM_NAMES_AT_CHECKS
+           : format == 5 ? WORLD_SUM_MARKED
+           : format == 4 ? WORLD_SUM_WIDE
+           : format == 3 ? WORLD_SUM_WORDS
+                         : WORLD_SUM_BYTES;
 }
 // A block holds this many ticks, ten seconds of play (the last may hold fewer): what a stopped
 // program may lose. The reader takes blocks of any length.
 constexpr int REPLAY_BLOCK_TICKS = 100;
-// Each entity's digest is kept at the level's first tick and at each block's last. Every tick's
-// sum covers every entity already; the digests only say which entity and field parted, and the
-// reader compares them at the ticks a file names, so files of another cadence (version 4 kept
-// one every second) play the same.
-constexpr int REPLAY_CHECK_TICKS = REPLAY_BLOCK_TICKS;
+// Every block is checked at its last tick. Each entity's digest is kept at the level's first
+// tick, in the check of every third block (every thirty seconds of play) and at the level's
+// last; the other checks hold the tick's sum alone. Every tick's sum covers every entity
+// already, and the tick a play parts at is that of the first sum that differs; the digests only
+// say which entity and field parted, and cost as much as a hundred ticks' sums each. The reader
+// compares them at the ticks a file names, so files of another cadence (version 4 kept one
+// every second, version 5 one in every block) play the same.
+constexpr int REPLAY_CHECK_TICKS = 3 * REPLAY_BLOCK_TICKS;
 // What a save of the level holds is hashed once ten seconds in (so that a short level has it
-// too), then every ten minutes of play: printing the level's save text costs as much as
+// too), then every thirty minutes of play: printing the level's save text costs as much as
 // thousands of ticks' sums, and what it would name (a unit's orders, an AI's state) shows in
 // the sums of every tick, which cover every entity, soon after. The reader compares at the
 // ticks a file names, so files of another cadence play the same.
 constexpr int REPLAY_FIRST_SAVE_TICKS = 100;
-constexpr int REPLAY_SAVE_TICKS = 6000;
+constexpr int REPLAY_SAVE_TICKS = 18000;
 inline bool ReplaySaveCheckAt(uint32_t tick)
 {
     return tick + 1 == REPLAY_FIRST_SAVE_TICKS || (tick + 1) % REPLAY_SAVE_TICKS == 0;

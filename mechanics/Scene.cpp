@@ -641,7 +641,7 @@ void Scene::RecountUnitControl()
     // The player's record follows the count: the units in use, and the control the buildings
     // provide (never below what a mission starts with).
     profile->unitsInUse = count.used;
-    if (count.capacity != std::min(profile->unitControl, profile->maxUnitControl))
+    if (count.capacity != std::min((int)profile->unitControl, profile->maxUnitControl))
         profile->unitControl = std::max(count.capacity, profile->baseUnitControl);
 }
 

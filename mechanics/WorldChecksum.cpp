@@ -77,7 +77,7 @@ struct KeptRun {
 // The whole sum and one group's own, fed the same bytes one by one: the sum replays of format
 // version 2 were recorded with, kept to play them.
 struct ByteSumming {
-    static constexpr bool WIDE = false, MARKED = false;
+    static constexpr bool WIDE = false, MARKED = false, NAMES_AT_CHECKS = false;
     uint64_t whole = FNV_START;
     uint64_t group = FNV_START;
     void Add(const void* data, size_t size)
@@ -107,6 +107,7 @@ struct ByteSumming {
         const uint64_t bulk = kept->SumOf(bytes, writes);
         Add(&bulk, sizeof bulk);
     }
+    uint64_t Whole() const { return whole; }
     // The group's sum folded to a byte, and the next group begun.
     uint8_t EndGroup()
     {
@@ -125,7 +126,7 @@ struct ByteSumming {
 // as the group ends. Every bit of the level still reaches the whole sum, for a fraction of the
 // byte-by-byte sum's multiplies, and one chain of them a value, not two.
 struct WordSumming {
-    static constexpr bool WIDE = false, MARKED = false;
+    static constexpr bool WIDE = false, MARKED = false, NAMES_AT_CHECKS = false;
     uint64_t whole = FNV_START;
     uint64_t group = FNV_START;
     static uint64_t Stir(uint64_t h, uint64_t word)
@@ -160,6 +161,9 @@ struct WordSumming {
     {
         group = Stir(group, kept->SumOf(bytes, writes));
     }
+    // The entities' word, stirred into the whole sum where they come.
+    void AddEntities(uint64_t word) { whole = Stir(whole, word); }
+    uint64_t Whole() const { return whole; }
     uint8_t EndGroup()
     {
         uint64_t g = group;
@@ -233,6 +237,47 @@ struct WideSumming : WordSumming {
 // again only the parts of the entities it changed (world/EntitySums.h).
 struct MarkedSumming : WideSumming {
     static constexpr bool MARKED = true;
+};
+
+// The whole of the sum recorded now: no chain through the groups, but their sums and the
+// entities' word multiplied in pairs, side by side, so that a tick whose level state stands
+// mixes only the sequences, the clock and the entities again.
+inline uint64_t LevelGroupsPart(const uint64_t groups[WORLD_GROUPS])
+{
+    using W = WideSumming;
+    return W::Multiply(groups[WORLD_FOG] ^ W::KEYS[4], groups[WORLD_OBJECTIVES] ^ W::KEYS[5]) ^
+           W::Multiply(groups[WORLD_EVENTS] ^ W::KEYS[6], groups[WORLD_PLAYER] ^ W::KEYS[7]);
+}
+inline uint64_t SideBySideWhole(uint64_t levelSequence, uint64_t programSequence, uint64_t clock, uint64_t entities,
+                                uint64_t levelGroups)
+{
+    using W = WideSumming;
+    return W::Multiply(levelSequence ^ W::KEYS[0], programSequence ^ W::KEYS[1]) ^
+           W::Multiply(clock ^ W::KEYS[2], entities ^ W::KEYS[3]) ^ levelGroups;
+}
+
+// The sum recorded now: as the marked sum, but the bag's held items' names are left to the sums
+// taken with the entities' digests, as the entities' own are (a name is given as an item is
+// made, and two plays part in the bag's slots and stacks first), and the whole is taken of the
+// groups side by side. A tick's sum then reads nothing of a bag that no write changed.
+struct NamesAtChecksSumming : MarkedSumming {
+    static constexpr bool NAMES_AT_CHECKS = true;
+    uint64_t groups[WORLD_GROUPS] = {};
+    int ended = 0;
+    uint64_t entities = 0;
+    uint8_t EndGroup()
+    {
+        const uint64_t g = group;
+        if (ended < WORLD_GROUPS) groups[ended++] = g;
+        group = FNV_START;
+        return Fold(g);
+    }
+    void AddEntities(uint64_t word) { entities = word; }
+    uint64_t Whole() const
+    {
+        return SideBySideWhole(groups[WORLD_LEVEL_SEQUENCE], groups[WORLD_PROGRAM_SEQUENCE], groups[WORLD_CLOCK], entities,
+                               LevelGroupsPart(groups));
+    }
 };
 
 const char* const WORLD_GROUP_NAMES[WORLD_GROUPS] = {"the level's random sequence", "the program's random sequence",
@@ -361,8 +406,8 @@ uint64_t SumEntitiesMarked()
 }
 
 // Each entity's name, flags, place, hull and shield, and whether the player found it: keyed by
-// its place in the list (byNumber false) or by its number in the level.
-void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities, bool byNumber = false)
+// its place in the list (byNumber false) or by its number in the level. The word the whole sum takes.
+uint64_t SumEntitiesWide(WorldDigest* digest, bool entities, bool byNumber = false)
 {
     using W = WideSumming;
     // Listed first, then summed with the entities a few places ahead already on their way from
@@ -417,7 +462,7 @@ void SumEntitiesWide(WideSumming* sum, WorldDigest* digest, bool entities, bool 
 #if KEPT_SUMS_CHECKED
     if (!entities && fresh != all) KeptSumDiffers("the entities' parts");
 #endif
-    sum->whole = WordSumming::Stir(sum->whole, all ^ listed.size());
+    return all ^ listed.size();
 }
 
 // Whether a name is the one kept, compared a word at a time up to the word that ends it (what
@@ -436,16 +481,22 @@ inline bool SameName(const char* kept, const char* now, size_t room)
     return memcmp(kept + at, now + at, room - at) == 0;
 }
 
-// Each slot of the bag (its stack and its item's name) and each pattern learnt or not: the
-// slots side by side, keyed by their place, and the patterns a bit each, sixty-four to a mix.
-// The words the player's group stirs in, into `words`; their count.
-constexpr size_t BAG_AND_PATTERN_WORDS = 3;
-size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS])
+// Where the bag's sum takes its held items' names: in each slot's part (the marked sum), apart
+// from the slots as a word of their own (the sums taken with the entities' digests of the sum
+// recorded now), or not at all (its ticks' sums).
+enum class BagNames { IN_EACH_SLOT, APART, LEFT_OUT };
+
+inline uint64_t SlotPart(uint64_t stack, uint64_t name, uint64_t slot)
 {
     using W = WideSumming;
-    auto slotPart = [](uint64_t stack, uint64_t name, uint64_t slot) {
-        return W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
-    };
+    return W::Multiply(stack ^ W::KEYS[0], slot ^ W::KEYS[1]) ^ W::Multiply(name ^ W::KEYS[2], slot ^ W::KEYS[3]);
+}
+
+// Each slot of the bag, keyed by its place: its stack (~0 for an empty slot) and, with the names
+// in each slot, its item's name.
+uint64_t BagSlotsSum(bool names)
+{
+    using W = WideSumming;
     // The bag's slots and its items' stacks count their writes (SummedInBag): while the count
     // stands and the bag is the same one, the slots and stacks are what they were when last
     // summed, and only the held items' names (which are not counted) are compared again.
@@ -464,11 +515,12 @@ size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS])
         size_t heldCount;
         uint64_t sum;  // every slot's part, together
     };
-    thread_local KeptBag kept;
+    thread_local KeptBag keptByNames[2];
+    KeptBag& kept = keptByNames[names];
     const EntitySums& counts = TheEntitySums;
     auto heldPart = [&](const HeldSlot& held) {
         const Item* item = PlayerBag->slots[held.slot].item;
-        return slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), held.slot);
+        return SlotPart((uint32_t)item->stackCount, names ? W::NameSum(item->name, sizeof item->name) : 0, held.slot);
     };
     if (!kept.taken || kept.bag != PlayerBag || kept.writes != counts.bagWrites) {
         kept.heldCount = 0;
@@ -476,7 +528,7 @@ size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS])
         for (uint32_t slot = 0; slot < SLOTS; ++slot) {
             const Item* item = PlayerBag->slots[slot].item;
             if (!item) {
-                kept.sum += slotPart(~0ull, 0, slot);
+                kept.sum += SlotPart(~0ull, 0, slot);
                 continue;
             }
             HeldSlot& held = kept.held[kept.heldCount++];
@@ -488,7 +540,7 @@ size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS])
         kept.taken = true;
         kept.bag = PlayerBag;
         kept.writes = counts.bagWrites;
-    } else {
+    } else if (names) {
         for (size_t i = 0; i < kept.heldCount; ++i) {
             HeldSlot& held = kept.held[i];
             const Item* item = PlayerBag->slots[held.slot].item;
@@ -499,17 +551,38 @@ size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS])
             kept.sum += held.part;
         }
     }
-    const uint64_t bag = kept.sum;
 #if KEPT_SUMS_CHECKED
     uint64_t fresh = 0;
     for (uint32_t slot = 0; slot < SLOTS; ++slot) {
         const Item* item = PlayerBag->slots[slot].item;
-        fresh += item ? slotPart((uint32_t)item->stackCount, W::NameSum(item->name, sizeof item->name), slot) : slotPart(~0ull, 0, slot);
+        fresh += item ? SlotPart((uint32_t)item->stackCount, names ? W::NameSum(item->name, sizeof item->name) : 0, slot)
+                      : SlotPart(~0ull, 0, slot);
     }
-    if (fresh != bag) KeptSumDiffers("the bag's slots");
+    if (fresh != kept.sum) KeptSumDiffers("the bag's slots");
 #endif
+    return kept.sum;
+}
+
+// The held items' names apart from their slots, each keyed by its slot, taken afresh.
+uint64_t BagNamesSum()
+{
+    using W = WideSumming;
+    uint64_t names = 0;
+    for (uint32_t slot = 0; slot < (uint32_t)Bag::SLOT_COUNT; ++slot)
+        if (const Item* item = PlayerBag->slots[slot].item)
+            names += W::Multiply(W::NameSum(item->name, sizeof item->name) ^ W::KEYS[6], slot ^ W::KEYS[7]);
+    return names;
+}
+
+// Each slot of the bag and each pattern learnt or not: the slots side by side, keyed by their
+// place, and the patterns a bit each, sixty-four to a mix. The words the player's group stirs
+// in, into `words`; their count.
+constexpr size_t BAG_AND_PATTERN_WORDS = 4;
+size_t BagAndPatternWords(uint64_t words[BAG_AND_PATTERN_WORDS], BagNames names)
+{
     size_t n = 0;
-    words[n++] = bag ^ (uint64_t)SLOTS << 48;
+    words[n++] = BagSlotsSum(names == BagNames::IN_EACH_SLOT) ^ (uint64_t)Bag::SLOT_COUNT << 48;
+    if (names == BagNames::APART) words[n++] = BagNamesSum();
     // The registry keeps the owned bits as a word (a walk over every type's record would miss
     // the cache once a type, every tick). A full list of 64 types is stirred in as it ends.
     static_assert(MAX_AGENT_TYPES <= 64, "the types' owned bits are one word");
@@ -547,10 +620,9 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     sum.AddValue(MissionTime);
     digest.world[WORLD_CLOCK] = sum.EndGroup();
     if constexpr (Summing::MARKED) {
-        if (entities) SumEntitiesWide(&sum, &digest, true, true);
-        else sum.whole = WordSumming::Stir(sum.whole, SumEntitiesMarked());
+        sum.AddEntities(entities ? SumEntitiesWide(&digest, true, true) : SumEntitiesMarked());
     } else if constexpr (Summing::WIDE) {
-        SumEntitiesWide(&sum, &digest, entities);
+        sum.AddEntities(SumEntitiesWide(&digest, entities));
     } else {
         for (Entity* e = TheScene.FirstEntity(SEGMENTS_ALL); e; e = TheScene.NextEntity()) {
             uint8_t bits[ENTITY_GROUPS];
@@ -612,8 +684,13 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     }
     // The bag, slot by slot, and the patterns learnt: what the commonest orders change.
     if constexpr (Summing::WIDE) {
+        // The names at the checks: with the entities' digests (a check kept without them, or of
+        // a level that lists none, is compared as a tick's sum).
+        const BagNames names = !Summing::NAMES_AT_CHECKS                ? BagNames::IN_EACH_SLOT
+                               : entities && !digest.entities.empty() ? BagNames::APART
+                                                                      : BagNames::LEFT_OUT;
         uint64_t words[BAG_AND_PATTERN_WORDS];
-        const size_t n = BagAndPatternWords(words);
+        const size_t n = BagAndPatternWords(words, names);
         for (size_t i = 0; i < n; ++i) sum.group = WordSumming::Stir(sum.group, words[i]);
     } else {
         for (const BagSlot& slot : PlayerBag->slots) {
@@ -629,15 +706,15 @@ void DigestWorldBy(WorldDigest* into, bool entities)
             }
     }
     digest.world[WORLD_PLAYER] = sum.EndGroup();
-    digest.sum = sum.whole;
+    digest.sum = sum.Whole();
 }
 
-// A tick's marked sum without the entities' digests, as DigestWorldBy<MarkedSumming> takes it,
-// for a fraction of its work: each of the level's own groups is kept between ticks with what it
-// was taken of, and a group whose words are the same as last tick's adds the sum and byte kept,
-// for a compare in place of the mixing. What the words are read from is read afresh every tick
-// (the bag's slots and stacks and the events' retired names through their counts of writes), so
-// no change can slip past; the test build takes the sum the long way beside it every tick.
+// A tick's sum without the entities' digests, as DigestWorldBy takes it, for a fraction of its
+// work: each of the level's own groups is kept between ticks with what it was taken of, and a
+// group whose words are the same as last tick's adds the sum and byte kept, for a compare in
+// place of the mixing. What the words are read from is read afresh every tick (the bag's slots
+// and stacks and the events' retired names through their counts of writes), so no change can
+// slip past; the test build takes the sum the long way beside it every tick.
 struct KeptTickGroup {
     bool taken;
     uint64_t sum;
@@ -661,8 +738,120 @@ struct KeptTick {
     uint64_t eventFlags, retiredWrites;
     uint64_t player[4 + BAG_AND_PATTERN_WORDS];
     size_t playerWords;
+    // The level groups' share of the side-by-side whole, as last taken, and what they were
+    // taken with.
+    uint64_t levelGroups;
+    uint8_t levelBytes[WORLD_PLAYER - WORLD_FOG + 1];
+    bool stampTaken;
+    // Every word a number: compared all at once, without a branch.
+    struct Stamp {
+        uint64_t levelWrites, bagWrites, owned, objectivesListed, types;
+        uintptr_t objectives, objectivesHead, objectivesTail, events, profile, bag, registry;
+        bool Same(const Stamp& o) const
+        {
+            return ((levelWrites ^ o.levelWrites) | (bagWrites ^ o.bagWrites) | (owned ^ o.owned) |
+                    (objectivesListed ^ o.objectivesListed) | (types ^ o.types) | (objectives ^ o.objectives) |
+                    (objectivesHead ^ o.objectivesHead) | (objectivesTail ^ o.objectivesTail) | (events ^ o.events) |
+                    (profile ^ o.profile) | (bag ^ o.bag) | (registry ^ o.registry)) == 0;
+        }
+    } stamp;
 };
 
+// The test build takes a kept tick's sum the long way beside it: the marks are taken, so the
+// entities' total is the same one.
+template <typename Summing>
+void CheckTheKeptTick([[maybe_unused]] const WorldDigest& digest)
+{
+#if KEPT_SUMS_CHECKED
+    thread_local WorldDigest fresh;
+    DigestWorldBy<Summing>(&fresh, false);
+    if (fresh.sum != digest.sum || memcmp(fresh.world, digest.world, WORLD_GROUPS) != 0)
+        KeptSumDiffers("the level's groups, kept between ticks");
+#endif
+}
+
+// The fog's, the objectives', the events' and the player's groups, each kept anew where its
+// words changed; whether any was.
+bool KeepLevelGroups(KeptTick& kept, BagNames names)
+{
+    KeptTickGroup* groups = kept.groups;
+    bool changed = false;
+    // The fog's grids are summed with the entities' digests alone: the group is empty here.
+    if (!groups[WORLD_FOG].taken) {
+        groups[WORLD_FOG].Take(WordSumming());
+        changed = true;
+    }
+
+    // The objectives' words compared as they are read; from the first that differs, kept anew.
+    bool same = groups[WORLD_OBJECTIVES].taken, overflow = false;
+    size_t count = 0;
+    for (auto* node = TheObjectives ? TheObjectives->list.head : nullptr; node; node = node->next, ++count) {
+        const uint64_t word = (uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32;
+        if (count >= Objectives::MAX_OBJECTIVES) {
+            same = false;
+            overflow = true;
+            break;
+        }
+        if (same && count < kept.objectiveCount && kept.objectives[count] == word) continue;
+        same = false;
+        kept.objectives[count] = word;
+    }
+    if (!same || count != kept.objectiveCount) {
+        WordSumming summed;
+        if (!overflow) {
+            for (size_t i = 0; i < count; ++i) summed.AddValue(kept.objectives[i]);
+            kept.objectiveCount = count;
+        } else {
+            // More than a list holds: summed as read, and nothing kept.
+            for (auto* node = TheObjectives->list.head; node; node = node->next)
+                summed.AddValue((uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32);
+            kept.objectiveCount = ~(size_t)0;
+        }
+        groups[WORLD_OBJECTIVES].Take(summed);
+        changed = true;
+    }
+
+    const EventManager* events = TheEvents;
+    const uint64_t eventFlags = events ? ((uint32_t)events->enemyDiscovered | (uint32_t)events->oreDiscovered << 8) : 0;
+    // The events' list of retired names counts its changes among the level's writes.
+    const uint64_t retiredWrites = TheEntitySums.levelWrites;
+    if (!groups[WORLD_EVENTS].taken || kept.events != events || kept.eventFlags != eventFlags ||
+        kept.retiredWrites != retiredWrites) {
+        kept.events = events;
+        kept.eventFlags = eventFlags;
+        kept.retiredWrites = retiredWrites;
+        WordSumming summed;
+        if (events) {
+            summed.AddValue((uint32_t)eventFlags);
+            for (const std::string& name : events->Retired()) summed.Add(name.c_str(), name.size() + 1);
+        }
+        groups[WORLD_EVENTS].Take(summed);
+        changed = true;
+    }
+
+    // Filled out with zeros, so that the words are compared whole, unrolled.
+    uint64_t player[4 + BAG_AND_PATTERN_WORDS] = {};
+    size_t words = 0;
+    if (const PlayerProfile* p = GetPlayerProfile()) {
+        const float amounts[] = {p->ore, p->fuel, p->oreGained, p->fuelGained};
+        const int counts[] = {p->credits, p->experience, p->unitsInUse, p->unitControl};
+        memcpy(&player[0], amounts, sizeof amounts);
+        memcpy(&player[2], counts, sizeof counts);
+        words = 4;
+    }
+    words += BagAndPatternWords(player + words, names);
+    if (words != kept.playerWords || !groups[WORLD_PLAYER].taken || memcmp(player, kept.player, sizeof player) != 0) {
+        memcpy(kept.player, player, sizeof player);
+        kept.playerWords = words;
+        WordSumming summed;
+        for (size_t i = 0; i < words; ++i) summed.AddValue(player[i]);
+        groups[WORLD_PLAYER].Take(summed);
+        changed = true;
+    }
+    return changed;
+}
+
+// The marked sum's tick (replays of format 5): its whole a chain through the groups.
 void DigestTickMarked(WorldDigest* digest)
 {
     thread_local KeptTick kept;
@@ -699,85 +888,61 @@ void DigestTickMarked(WorldDigest* digest)
     single(WORLD_CLOCK, clockBits, &kept.clock);
     add(WORLD_CLOCK);
     whole = WordSumming::Stir(whole, SumEntitiesMarked());
-    // The fog's grids are summed with the entities' digests alone: the group is empty here.
-    if (!groups[WORLD_FOG].taken) groups[WORLD_FOG].Take(WordSumming());
-    add(WORLD_FOG);
-
-    // The objectives' words compared as they are read; from the first that differs, kept anew.
-    bool same = groups[WORLD_OBJECTIVES].taken, overflow = false;
-    size_t count = 0;
-    for (auto* node = TheObjectives ? TheObjectives->list.head : nullptr; node; node = node->next, ++count) {
-        const uint64_t word = (uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32;
-        if (count >= Objectives::MAX_OBJECTIVES) {
-            same = false;
-            overflow = true;
-            break;
-        }
-        if (same && count < kept.objectiveCount && kept.objectives[count] == word) continue;
-        same = false;
-        kept.objectives[count] = word;
-    }
-    if (!same || count != kept.objectiveCount) {
-        WordSumming summed;
-        if (!overflow) {
-            for (size_t i = 0; i < count; ++i) summed.AddValue(kept.objectives[i]);
-            kept.objectiveCount = count;
-        } else {
-            // More than a list holds: summed as read, and nothing kept.
-            for (auto* node = TheObjectives->list.head; node; node = node->next)
-                summed.AddValue((uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32);
-            kept.objectiveCount = ~(size_t)0;
-        }
-        groups[WORLD_OBJECTIVES].Take(summed);
-    }
-    add(WORLD_OBJECTIVES);
-
-    const EventManager* events = TheEvents;
-    const uint64_t eventFlags = events ? ((uint32_t)events->enemyDiscovered | (uint32_t)events->oreDiscovered << 8) : 0;
-    const uint64_t retiredWrites = EventManager::RetiredWrites();
-    if (!groups[WORLD_EVENTS].taken || kept.events != events || kept.eventFlags != eventFlags ||
-        kept.retiredWrites != retiredWrites) {
-        kept.events = events;
-        kept.eventFlags = eventFlags;
-        kept.retiredWrites = retiredWrites;
-        WordSumming summed;
-        if (events) {
-            summed.AddValue((uint32_t)eventFlags);
-            for (const std::string& name : events->Retired()) summed.Add(name.c_str(), name.size() + 1);
-        }
-        groups[WORLD_EVENTS].Take(summed);
-    }
-    add(WORLD_EVENTS);
-
-    uint64_t player[4 + BAG_AND_PATTERN_WORDS];
-    size_t words = 0;
-    if (const PlayerProfile* p = GetPlayerProfile()) {
-        const float amounts[] = {p->ore, p->fuel, p->oreGained, p->fuelGained};
-        const int counts[] = {p->credits, p->experience, p->unitsInUse, p->unitControl};
-        memcpy(&player[0], amounts, sizeof amounts);
-        memcpy(&player[2], counts, sizeof counts);
-        words = 4;
-    }
-    words += BagAndPatternWords(player + words);
-    uint64_t differs = words != kept.playerWords || !groups[WORLD_PLAYER].taken;
-    for (size_t i = 0; i < words; ++i) differs |= player[i] ^ kept.player[i];
-    if (differs) {
-        memcpy(kept.player, player, words * sizeof *player);
-        kept.playerWords = words;
-        WordSumming summed;
-        for (size_t i = 0; i < words; ++i) summed.AddValue(player[i]);
-        groups[WORLD_PLAYER].Take(summed);
-    }
-    add(WORLD_PLAYER);
+    KeepLevelGroups(kept, BagNames::IN_EACH_SLOT);
+    for (int group : {WORLD_FOG, WORLD_OBJECTIVES, WORLD_EVENTS, WORLD_PLAYER}) add(group);
     digest->entities.clear();
     digest->sum = whole;
-#if KEPT_SUMS_CHECKED
-    // The long way, beside it: the marks are taken, so the entities' total is the same one.
-    thread_local WorldDigest fresh;
-    DigestWorldBy<MarkedSumming>(&fresh, false);
-    if (fresh.sum != digest->sum || memcmp(fresh.world, digest->world, WORLD_GROUPS) != 0)
-        KeptSumDiffers("the level's groups, kept between ticks");
-#endif
+    CheckTheKeptTick<MarkedSumming>(*digest);
+}
+
+// The tick of the sum recorded now: the sequences and the clock taken every tick (a word each,
+// as cheap to mix as to compare), the level's own groups kept, and the whole side by side.
+void DigestTickSideBySide(WorldDigest* digest)
+{
+    thread_local KeptTick kept;
+    auto one = [](uint64_t word) { return WordSumming::Stir(FNV_START, word); };
+    const MwcGenerator mwc = RandomMWCState();
+    uint32_t clockBits;
+    memcpy(&clockBits, &MissionTime, sizeof clockBits);
+    const uint64_t levelSequence = one(RandState()), programSequence = one((uint64_t)mwc.z | (uint64_t)mwc.w << 32),
+                   clock = one(clockBits);
+    digest->world[WORLD_LEVEL_SEQUENCE] = WideSumming::Fold(levelSequence);
+    digest->world[WORLD_PROGRAM_SEQUENCE] = WideSumming::Fold(programSequence);
+    digest->world[WORLD_CLOCK] = WideSumming::Fold(clock);
+    const uint64_t entities = SumEntitiesMarked();
+    const KeptTickGroup* groups = kept.groups;
+    // The objectives, the events and the profile count their writes (SummedInLevel, and the
+    // objectives' and events' lists as they change), the bag its own: while the counts stand and
+    // the records are the same ones, what the level's groups read is what they read last, and a
+    // quiet tick reads nothing more of them.
+    const Objectives* listing = TheObjectives;
+    const AgentTypeRegistry* registry = TheGame ? TheGame->agentTypes : nullptr;
+    const KeptTick::Stamp stamp = {TheEntitySums.levelWrites,
+                                   TheEntitySums.bagWrites,
+                                   registry ? registry->OwnedWord() : 0,
+                                   (uint64_t)(listing ? listing->list.count : 0),
+                                   (uint64_t)(registry ? registry->types.count : 0),
+                                   (uintptr_t)listing,
+                                   (uintptr_t)(listing ? listing->list.head : nullptr),
+                                   (uintptr_t)(listing ? listing->list.tail : nullptr),
+                                   (uintptr_t)TheEvents,
+                                   (uintptr_t)GetPlayerProfile(),
+                                   (uintptr_t)PlayerBag,
+                                   (uintptr_t)registry};
+    if (!kept.stampTaken || !stamp.Same(kept.stamp)) {
+        if (KeepLevelGroups(kept, BagNames::LEFT_OUT) || !kept.stampTaken) {
+            const uint64_t sums[WORLD_GROUPS] = {0, 0, 0, groups[WORLD_FOG].sum, groups[WORLD_OBJECTIVES].sum,
+                                                 groups[WORLD_EVENTS].sum, groups[WORLD_PLAYER].sum};
+            kept.levelGroups = LevelGroupsPart(sums);
+            for (int group = WORLD_FOG; group <= WORLD_PLAYER; ++group) kept.levelBytes[group - WORLD_FOG] = groups[group].byte;
+        }
+        kept.stamp = stamp;
+        kept.stampTaken = true;
+    }
+    memcpy(digest->world + WORLD_FOG, kept.levelBytes, sizeof kept.levelBytes);
+    digest->entities.clear();
+    digest->sum = SideBySideWhole(levelSequence, programSequence, clock, entities, kept.levelGroups);
+    CheckTheKeptTick<NamesAtChecksSumming>(*digest);
 }
 
 }  // namespace
@@ -787,8 +952,10 @@ void DigestWorld(WorldDigest* into, WorldSumKind kind, bool entities)
     if (kind == WORLD_SUM_BYTES) DigestWorldBy<ByteSumming>(into, entities);
     else if (kind == WORLD_SUM_WORDS) DigestWorldBy<WordSumming>(into, entities);
     else if (kind == WORLD_SUM_WIDE) DigestWorldBy<WideSumming>(into, entities);
-    else if (entities) DigestWorldBy<MarkedSumming>(into, entities);
-    else DigestTickMarked(into);
+    else if (kind == WORLD_SUM_MARKED && entities) DigestWorldBy<MarkedSumming>(into, entities);
+    else if (kind == WORLD_SUM_MARKED) DigestTickMarked(into);
+    else if (entities) DigestWorldBy<NamesAtChecksSumming>(into, entities);
+    else DigestTickSideBySide(into);
 }
 
 WorldDigest DigestWorld(WorldSumKind kind)
@@ -909,8 +1076,26 @@ SaveDigest DigestSave()
     for (int i = 0; i < Scene::LEVEL_PARTS; ++i) opened = (files[i] = streams[i].file) && opened;
     if (opened && !TheScene.IsWalking()) TheScene.WriteLevelParts(files, false);
     for (int i = 0; i < Scene::LEVEL_PARTS; ++i) digest.parts[SAVE_RIG_AND_OBJECTIVES + i] = streams[i].Hash();
-    const std::vector<uint8_t>& visited = TheMinimap.fog.markers;
-    digest.parts[SAVE_VISITED] = HashOf(reinterpret_cast<const char*>(visited.data()), visited.size());
+    // The visited map is the largest part and seldom changes: its hash is kept with the fog's
+    // count of writes and taken again only after one (the test build compares the bytes).
+    const FogGrids& fog = TheMinimap.fog;
+    const std::vector<uint8_t>& visited = fog.markers;
+    struct KeptVisited {
+        bool taken;
+        uint32_t writes;
+        const uint8_t* room;
+        size_t size;
+        uint64_t hash;
+    };
+    thread_local KeptVisited kept;
+    const bool same = kept.taken && kept.writes == fog.writes && kept.room == visited.data() && kept.size == visited.size();
+    const uint64_t hash = same ? kept.hash : HashOf(reinterpret_cast<const char*>(visited.data()), visited.size());
+#if KEPT_SUMS_CHECKED
+    if (same && hash != HashOf(reinterpret_cast<const char*>(visited.data()), visited.size()))
+        KeptSumDiffers("the visited map");
+#endif
+    kept = {true, fog.writes, visited.data(), visited.size(), hash};
+    digest.parts[SAVE_VISITED] = hash;
     return digest;
 }
 

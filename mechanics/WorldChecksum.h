@@ -49,10 +49,12 @@ struct WorldDigest {
 // bytes one at a time are what replays of format version 2 hold (and what the tests' pinned sums
 // are), a word at a time what version 3 holds, each entity's groups summed side by side and
 // joined in one mix, keyed by the entity's place in the level's list, what version 4 holds, and
-// the same keyed by the entity's number in the level what is recorded now: its entities' total
+// the same keyed by the entity's number in the level what version 5 holds: its entities' total
 // is kept between ticks, and a tick takes again only the entities whose summed fields it wrote
-// (world/EntitySums.h).
-enum WorldSumKind { WORLD_SUM_BYTES = 0, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED };
+// (world/EntitySums.h). What is recorded now is the same, but for the bag's held items' names:
+// as with the entities' names, only the sums taken with the entities' digests add them, so that
+// a tick's sum reads nothing of a bag no write changed.
+enum WorldSumKind { WORLD_SUM_BYTES = 0, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED, WORLD_SUM_NAMES_AT_CHECKS };
 
 // What the level holds now: both of the game's sequences where they stand, the clock, every
 // entity's name, flags, place and health, bit for bit, in the order the level lists them, and

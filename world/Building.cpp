@@ -265,7 +265,7 @@ void Building::OnDestroyed()
             profile->unitControl -= providedUnitControl;
             if (profile->unitControl < profile->baseUnitControl) profile->unitControl = profile->baseUnitControl;
             providedUnitControl = 0;
-            if (profile->unitsInUse > std::min(profile->unitControl, profile->maxUnitControl))
+            if (profile->unitsInUse > std::min((int)profile->unitControl, profile->maxUnitControl))
                 TellPlayer("Warning: Insufficient unit control!", 4.0f);
         }
 

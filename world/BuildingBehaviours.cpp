@@ -475,7 +475,7 @@ void Building::UpdateRecycler(float t)
 
 int UsableUnitControl(const PlayerProfile* profile)
 {
-    return std::min(profile->unitControl, profile->maxUnitControl);
+    return std::min((int)profile->unitControl, profile->maxUnitControl);
 }
 
 const char* Building::QueueUnit(AgentType* type)

@@ -14,6 +14,7 @@
 #include "host/WorldGuard.h"
 #include "platform/IntRect.h"
 #include "world/EntitySums.h"
+#include "world/SummedField.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,62 +86,13 @@ constexpr int ENTITY_MESH_STATES = 3;
 // twice, and an entity that is reset (an agent back from the pool) gets a new one.
 constexpr unsigned FIRST_ENTITY_ID = 3888745;
 
-// A field of the entity that the world's sum of every tick reads (world/EntitySums.h): it reads
-// and converts as its value does, and a write that changes its bits marks the entity for the
-// next sum. Field names the member, for finding the entity it belongs to.
-template <typename T, typename Field>
-class SummedField {
-public:
-    SummedField() = default;
-    SummedField(const SummedField&) = delete;
-    operator T() const { return value_; }
-    T operator->() const { return value_; }
-    SummedField& operator=(T value)
-    {
-        Put(value);
-        return *this;
-    }
-    SummedField& operator=(const SummedField& other) { return *this = other.value_; }
-    template <typename U>
-    SummedField& operator|=(U bits) { return *this = (T)(value_ | bits); }
-    template <typename U>
-    SummedField& operator&=(U bits) { return *this = (T)(value_ & bits); }
-    template <typename U>
-    SummedField& operator^=(U bits) { return *this = (T)(value_ ^ bits); }
-    template <typename U>
-    SummedField& operator+=(U amount) { return *this = (T)(value_ + amount); }
-    template <typename U>
-    SummedField& operator-=(U amount) { return *this = (T)(value_ - amount); }
-    template <typename U>
-    SummedField& operator*=(U amount) { return *this = (T)(value_ * amount); }
-    template <typename U>
-    SummedField& operator/=(U amount) { return *this = (T)(value_ / amount); }
-    SummedField& operator++() { return *this = (T)(value_ + 1); }
-    SummedField& operator--() { return *this = (T)(value_ - 1); }
-
-private:
-    void Put(T value)
-    {
-        // The bits, not the value: 0 and -0 are two sums, and a NaN is written as any other.
-        if (memcmp(&value, &value_, sizeof value) == 0) return;
-        value_ = value;
-        Field::Changed(this);
-    }
-    T value_{};
-};
-
 // The members summed, each telling its entity when it changed (defined below the class).
-struct SummedId { static void Changed(void* field); };
-struct SummedFlags { static void Changed(void* field); };
-struct SummedHealth { static void Changed(void* field); };
-struct SummedShield { static void Changed(void* field); };
-struct SummedBone { static void Changed(void* field); };
-struct SummedParent { static void Changed(void* field); };
-// An item's stack and a slot of the bag: a change counts one more write of the bag
-// (EntitySums::bagWrites), so that the sum reads the bag again only after one.
-struct SummedInBag {
-    static void Changed(void*) { ++TheEntitySums.bagWrites; }
-};
+struct SummedId : MarksItsEntity { static void Changed(void* field); };
+struct SummedFlags : MarksItsEntity { static void Changed(void* field); };
+struct SummedHealth : MarksItsEntity { static void Changed(void* field); };
+struct SummedShield : MarksItsEntity { static void Changed(void* field); };
+struct SummedBone : MarksItsEntity { static void Changed(void* field); };
+struct SummedParent : MarksItsEntity { static void Changed(void* field); };
 // The world matrix: read and written as a Matrix, and an assignment marks the entity. The
 // few places that write it through a pointer (MatrixIdentity and the like) mark it themselves.
 struct SummedMatrix : Matrix {

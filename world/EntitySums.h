@@ -30,8 +30,11 @@ struct EntitySums {
     uint32_t counted = 0;
     std::vector<Entity*> marked;
     std::vector<Entity*> hanging;
-    // Writes that changed a slot of a bag or an item's stack (SummedInBag), counted.
+    // Writes that changed a slot of a bag or an item's stack (SummedInBag), counted; and those
+    // that changed the level's own state the sum reads (SummedInLevel, and the objectives' and
+    // events' lists).
     uint64_t bagWrites = 0;
+    uint64_t levelWrites = 0;
 
     // The Scene listed the entity in the level, or took it out.
     void Listed(Entity* entity);

@@ -550,7 +550,7 @@ TEST_F(FirstMissionSession, OnBeginnerTheRigWalkedToEachStoryMissionsFirstTarget
         // leave one: the level its replay's profile gives it again.
         CelestialBody* body = TheGalaxy->FindBodyByStoryId(story);
         ASSERT_NE(body, nullptr);
-        GetPlayerProfile()->experience = std::max(GetPlayerProfile()->experience, LevelThreshold(body->levelMin));
+        GetPlayerProfile()->experience = std::max((int)GetPlayerProfile()->experience, LevelThreshold(body->levelMin));
         ASSERT_TRUE(IntoTheFirstMission(11, story));
         ASSERT_NO_FATAL_FAILURE(PlayTheOpening());
         // The second mission is saved from the menu after its opening, and the save loaded at

@@ -516,18 +516,22 @@ TEST_F(ReplaySession, ALevelLoadedWithItsObjectiveMetPlaysTheSameGameAgain)
 
 TEST_F(ReplaySession, AReplayThatPartsFromItsGameStopsThereAndSaysWhere)
 {
-    PlayAWhile(11.0f);
+    PlayAWhile(31.0f);
     FromTheMenu("Abort Mission");
     const std::vector<std::string> kept = ReplaysOf("Pilot");
     ASSERT_EQ(kept.size(), 1u);
     Replay replay;
     std::string why;
     ASSERT_TRUE(ReplayDirector::Open(kept[0].c_str(), &replay, &why)) << why;
-    ASSERT_GE(replay.checks.size(), 3u);
-    // Its second digest (ten seconds in) changed, the place of the level's first entity with it.
-    const uint32_t changedTick = replay.checks[1].tick;
-    replay.checks[1].digest.sum ^= 1;
-    replay.checks[1].digest.entities[0] ^= 0x10;
+    // A check at every block's end; the entities' digests in every third (thirty seconds in).
+    ASSERT_GE(replay.checks.size(), 5u);
+    EXPECT_TRUE(replay.checks[1].digest.entities.empty());
+    ReplayCheck& digested = replay.checks[3];
+    ASSERT_FALSE(digested.digest.entities.empty());
+    // That digest changed, the place of the level's first entity with it.
+    const uint32_t changedTick = digested.tick;
+    digested.digest.sum ^= 1;
+    digested.digest.entities[0] ^= 0x10;
     const std::string tampered = kept[0] + ".tampered.replay";
     ASSERT_TRUE(WriteTextFile(tampered, WriteReplay(replay)));
     ASSERT_TRUE(ReplayDirector::Open(tampered.c_str(), &replay, &why)) << why;
@@ -535,7 +539,7 @@ TEST_F(ReplaySession, AReplayThatPartsFromItsGameStopsThereAndSaysWhere)
     LogCaptureBegin();
     ASSERT_TRUE(TheReplay.Play(tampered, replay, false));
     // The viewer reads and closes what the level says, as its player did.
-    for (int i = 0; i < 400 && !TheReplay.Finished(); ++i) {
+    for (int i = 0; i < 800 && !TheReplay.Finished(); ++i) {
         if (TheMessageWindow && TheMessageWindow->shown) ClickOn(TheMessageWindow->closeTextButton);
         Passes(1, 0.05f);
     }

@@ -295,8 +295,8 @@ TEST_F(MissionHudTest, ResourceRatesStartOverAtEveryLevel)
 {
     PlayerProfile* profile = GetPlayerProfile();
     ASSERT_NE(profile, nullptr);
-    ScopedGlobal<float> ore(profile->oreGained, 5000.0f);
-    ScopedGlobal<float> fuel(profile->fuelGained, 800.0f);
+    ScopedField<decltype(PlayerProfile::oreGained)> ore(profile->oreGained, 5000.0f);
+    ScopedField<decltype(PlayerProfile::fuelGained)> fuel(profile->fuelGained, 800.0f);
     ResetResourceRates();
     MissionHud& hud = TheMissionHud;
     // A scripted clock of 0.1 s frames: nothing is known before the first windows close.
@@ -325,10 +325,10 @@ TEST_F(MissionHudTest, TheUnitsCounterTurnsRedOnlyOverTheLimit)
 {
     ASSERT_TRUE(game->CreateHud());
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<int> control(profile->unitControl, 6);
+    ScopedField<decltype(PlayerProfile::unitControl)> control(profile->unitControl, 6);
     ScopedGlobal<int> cap(profile->maxUnitControl, 50);
-    ScopedGlobal<int> used(profile->unitsInUse, 0);
-    ScopedGlobal<float> ore(profile->ore, 312.7f);
+    ScopedField<decltype(PlayerProfile::unitsInUse)> used(profile->unitsInUse, 0);
+    ScopedField<decltype(PlayerProfile::ore)> ore(profile->ore, 312.7f);
     const struct {
         int inUse;
         bool red;

@@ -328,8 +328,8 @@ TEST_F(StoryMissions, EveryObjectiveIsOpenAtTheStartThereReachableAffordableAndB
     for (auto& list : seeds)
         for (unsigned extra : {11u, 17u, 22u, 33u, 40u}) list.push_back(extra);
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<float> ore{profile->ore, LANDING_ORE};
-    ScopedGlobal<float> fuel{profile->fuel, 0.0f};
+    ScopedField ore{profile->ore, LANDING_ORE};
+    ScopedField fuel{profile->fuel, 0.0f};
     ScopedGlobal<int> selected{MissionCatalogue::selectedIndex};
 
     for (int story = 0; story < MissionCatalogue::missionCount; ++story) {
@@ -465,7 +465,7 @@ TEST_F(StoryMissions, EveryObjectiveIsOpenAtTheStartThereReachableAffordableAndB
 // more power than a base starts with: a generator still goes up near the rig.
 TEST_F(StoryMissions, AGeneratorCanBeBuiltWithThePowerShort)
 {
-    ScopedGlobal<float> ore{GetPlayerProfile()->ore, LANDING_ORE};
+    ScopedField ore{GetPlayerProfile()->ore, LANDING_ORE};
     ScopedGlobal<int> selected{MissionCatalogue::selectedIndex};
     ScopedGlobal<UnitControlCount> power{TheScene.unitControl, UnitControlCount()};
     for (int g : {2222, 3333}) {
@@ -499,8 +499,8 @@ TEST_F(StoryMissions, EachObjectTheRigMendsCountsOnceMendedFromBesideIt)
 {
     const int galaxies[] = {1111, 2222, 3333};
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<float> ore{profile->ore};
-    ScopedGlobal<float> fuel{profile->fuel};
+    ScopedField<decltype(PlayerProfile::ore)> ore{profile->ore};
+    ScopedField<decltype(PlayerProfile::fuel)> fuel{profile->fuel};
     ScopedGlobal<int> selected{MissionCatalogue::selectedIndex};
     int mended = 0;
     for (int story = 0; story < MissionCatalogue::missionCount; ++story) {

@@ -185,7 +185,7 @@ TEST_F(MissionTest, HooksCountProgressAndCompleteAtOrPastTheTarget)
 TEST_F(MissionTest, PollsCompleteEachTypeOnceEveryHalfSecond)
 {
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<float> ore{profile->ore, 0.0f};
+    ScopedField ore{profile->ore, 0.0f};
     Entity* relic = Named(NewEntity(ENTITY_STATIC | ENTITY_OBJECT_OF_INTEREST), "relic");
     relic->SetHealth(40.0f);
     Objective* mining = Listed("Mine ore", OBJECTIVE_MINING, "ore", 100);

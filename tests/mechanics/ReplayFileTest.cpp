@@ -192,12 +192,17 @@ TEST(ReplayFile, AnotherVersionOrAnotherBuildIsRefusedByName)
     EXPECT_EQ(ReadExactly(other, &read, &why), REPLAY_OTHER_VERSION);
 
     // The players' files of the versions before (their world summed byte by byte, word by word,
-    // then keyed by the entities' places; their blocks checked byte by byte) are still read, as
+    // keyed by the entities' places, then with the bag's names every tick; their blocks checked
+    // byte by byte) are still read, as
     // of their version, and written again they are the same bytes.
     const struct {
         uint32_t format;
         WorldSumKind sums;
-    } formats[] = {{2, WORLD_SUM_BYTES}, {3, WORLD_SUM_WORDS}, {4, WORLD_SUM_WIDE}, {REPLAY_FORMAT_VERSION, WORLD_SUM_MARKED}};
+    } formats[] = {{2, WORLD_SUM_BYTES},
+                   {3, WORLD_SUM_WORDS},
+                   {4, WORLD_SUM_WIDE},
+                   {5, WORLD_SUM_MARKED},
+                   {REPLAY_FORMAT_VERSION, WORLD_SUM_NAMES_AT_CHECKS}};
     EXPECT_EQ(formats[0].format, REPLAY_OLDEST_FORMAT);
     for (const auto& row : formats) {
         SCOPED_TRACE(row.format);

@@ -387,8 +387,8 @@ TEST_F(SceneTest, OneLiveRigAtATime)
 TEST_F(SceneTest, TheFrameCountsPowerAndUnitControl)
 {
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<int> base(profile->baseUnitControl, 2), control(profile->unitControl, 2),
-        inUse(profile->unitsInUse, 0), cap(profile->maxUnitControl, 50);
+    ScopedGlobal<int> base(profile->baseUnitControl, 2), cap(profile->maxUnitControl, 50);
+    ScopedField control(profile->unitControl, 2), inUse(profile->unitsInUse, 0);
 
     // Nothing built: the base control, and the supply never below 20.
     ASSERT_NE(TheScene.AddEntity(NewAgent(ALIGN_PLAYER)), nullptr);

@@ -53,7 +53,7 @@ TEST_F(WorldChecksumTest, EveryFieldOfAnEntityMovesTheSumAndTheDigestNamesIt)
         {"the shield", [&] { first->shield += 1.0f; }, [&] { first->shield -= 1.0f; }, "health", true},
         {"found by the player", [&] { first->discovered = 1; }, [&] { first->discovered = 0; }, "found", false},
     };
-    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED}) {
+    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED, WORLD_SUM_NAMES_AT_CHECKS}) {
         const bool wide = kind >= WORLD_SUM_WIDE;
         const WorldDigest before = DigestWorld(kind);
         ASSERT_EQ(before.EntityCount(), 2u);
@@ -84,7 +84,7 @@ TEST_F(WorldChecksumTest, EveryFieldOfAnEntityMovesTheSumAndTheDigestNamesIt)
     // another level.
     strcpy(second->name, "boulder");
     second->SetPosition(first->GetPosition());
-    for (const WorldSumKind kind : {WORLD_SUM_WIDE, WORLD_SUM_MARKED}) {
+    for (const WorldSumKind kind : {WORLD_SUM_WIDE, WORLD_SUM_MARKED, WORLD_SUM_NAMES_AT_CHECKS}) {
         SCOPED_TRACE(kind);
         const uint64_t same = DigestWorld(kind).sum;
         second->flags |= ENTITY_COLLISION;
@@ -117,7 +117,7 @@ TEST_F(WorldChecksumTest, TheTicksSumWithItsKeptPartsIsTheSumTakenAfresh)
     // taken whole.
     auto afresh = [&](WorldSumKind kind) {
         WorldDigest taken;
-        if (kind == WORLD_SUM_MARKED) {
+        if (kind >= WORLD_SUM_MARKED) {
             std::vector<Entity*> listed;
             TheScene.ListEntities(&listed);
             for (Entity* e : listed) e->MarkForSum();
@@ -166,7 +166,7 @@ TEST_F(WorldChecksumTest, TheTicksSumWithItsKeptPartsIsTheSumTakenAfresh)
              added[2]->attachParent = nullptr;
          }},
     };
-    for (WorldSumKind kind : {WORLD_SUM_WIDE, WORLD_SUM_MARKED}) {
+    for (WorldSumKind kind : {WORLD_SUM_WIDE, WORLD_SUM_MARKED, WORLD_SUM_NAMES_AT_CHECKS}) {
         SCOPED_TRACE(kind);
         WorldDigest kept;
         DigestWorld(&kept, kind, false);
@@ -180,7 +180,7 @@ TEST_F(WorldChecksumTest, TheTicksSumWithItsKeptPartsIsTheSumTakenAfresh)
             // The number in the level keys an entity's part of the marked sum alone; the wide
             // sum keys it by its place in the list.
             const bool moves = strcmp(row.what, "nothing") != 0 && strcmp(row.what, "the selection, which is the hand's") != 0 &&
-                               (strcmp(row.what, "a new number") != 0 || kind == WORLD_SUM_MARKED);
+                               (strcmp(row.what, "a new number") != 0 || kind >= WORLD_SUM_MARKED);
             EXPECT_EQ(kept.sum != before, moves);
         }
         if (extra) TheScene.RemoveEntity(extra, REMOVE_EVERYWHERE);
@@ -191,7 +191,7 @@ TEST_F(WorldChecksumTest, TheTicksSumWithItsKeptPartsIsTheSumTakenAfresh)
 
 // The fog's grids are summed with the entities' digests; they count their own changes, and the
 // sum reads them again only when the count moved: every change moves the check's sum, and what
-// changes nothing moves it not.
+// changes nothing moves it not. The save's hash of the visited map is kept the same way.
 TEST_F(WorldChecksumTest, EveryChangeOfTheFogMovesTheChecksSum)
 {
     const WorldChangeScope staging;
@@ -214,10 +214,14 @@ TEST_F(WorldChecksumTest, EveryChangeOfTheFogMovesTheChecksSum)
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         const WorldDigest before = DigestWorld(WORLD_SUM_MARKED);
+        const std::vector<uint8_t> markers = fog.markers;
+        const uint64_t visited = DigestSave().parts[SAVE_VISITED];
         row.change();
         const WorldDigest after = DigestWorld(WORLD_SUM_MARKED);
         EXPECT_EQ(after.sum != before.sum, row.moves);
         EXPECT_EQ(WorldGroupDifference(before.world, after), row.moves ? "the fog of war" : "");
+        // A save's hash of the visited map is kept with the same count: it follows the markers.
+        EXPECT_EQ(DigestSave().parts[SAVE_VISITED] != visited, fog.markers != markers);
     }
     fog.Free();
 }
@@ -264,7 +268,7 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
         {"the player's patterns all given", [&] { game.agentTypes->SetPlayerTypesBit4(); }},
         {"the player's patterns all taken", [&] { game.agentTypes->ClearPlayerTypesBit4(); }},
     };
-    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED})
+    for (const WorldSumKind kind : {WORLD_SUM_BYTES, WORLD_SUM_WORDS, WORLD_SUM_WIDE, WORLD_SUM_MARKED, WORLD_SUM_NAMES_AT_CHECKS})
         for (const auto& row : table) {
             SCOPED_TRACE(std::string(row.what) + ", sum kind " + std::to_string(kind));
             WorldDigest before, after;
@@ -287,68 +291,80 @@ TEST_F(WorldChecksumTest, ThePlayersResourcesAndPatternsMoveEveryTicksSum)
 // A tick's marked sum keeps the level's own groups between ticks, and takes the bag and the
 // events' retired names again only when their counts of writes moved: every change moves the
 // tick's sum and names its group, whichever road wrote it, and a write of the same value or a
-// change undone leaves the sum where it was.
+// change undone leaves the sum where it was. The sum recorded now leaves a held item's name to
+// the checks: there, and only there, it moves the sum.
 TEST_F(WorldChecksumTest, EveryChangeOfTheLevelsOwnStateMovesTheTicksSum)
 {
     const WorldChangeScope staging;
     Bag* bag = WorldBag();
     const ScopedGlobal<Bag*> worldBag{PlayerBag, bag};
-    bag->Clear();
-    auto item = [](const char* name, int stack) {
-        Item* made = new Item();
-        snprintf(made->name, sizeof made->name, "%s", name);
-        made->kind = ITEM_KIND_PICKUP;
-        made->itemFlags |= ITEM_FLAG_STACKABLE;
-        made->stackCount = stack;
-        return made;
-    };
-    ASSERT_TRUE(bag->PutAway(item("kit", 5), false, 4));
-    ASSERT_TRUE(bag->PutAway(item("rock", 1), false, 6));
-    Objectives objectives;
-    const ScopedGlobal<Objectives*> listed{TheObjectives, &objectives};
-    Objective* build = objectives.AddObjective("Build a refinery", OBJECTIVE_BUILD, "refinery");
-    ASSERT_NE(build, nullptr);
-    EventManager events;
-    const ScopedGlobal<EventManager*> running{TheEvents, &events};
-    MissionEvent warning, later;
-    snprintf(warning.name, sizeof warning.name, "warning");
-    snprintf(later.name, sizeof later.name, "later");
-    ASSERT_TRUE(events.Add(&warning));
-    ASSERT_TRUE(events.Add(&later));
-    const char* const BAG = "the player's resources, bag or patterns";
-    const struct {
-        const char* what;
-        std::function<void()> change;
-        const char* group;  // null: the sum stays
-    } table[] = {
-        {"a stack by one", [&] { ++bag->slots[4].item->stackCount; }, BAG},
-        {"the same stack written again", [&] { bag->slots[4].item->stackCount = 6; }, nullptr},
-        {"a stack split onto an empty slot", [&] { ASSERT_TRUE(bag->MoveItem(4, 9, 2, "kit")); }, BAG},
-        {"two items swapped", [&] { ASSERT_TRUE(bag->MoveItem(6, 9, 0, "rock")); }, BAG},
-        {"swapped back", [&] { ASSERT_TRUE(bag->MoveItem(9, 6, 0, "rock")); }, BAG},
-        {"a held item's name, written in place", [&] { bag->slots[4].item->name[0] = 'K'; }, BAG},
-        {"an objective's progress", [&] { ++build->count; }, "the objectives' progress"},
-        {"an objective done", [&] { build->flags |= OBJECTIVE_DONE; }, "the objectives' progress"},
-        {"another objective listed", [&] { ASSERT_NE(objectives.AddObjective("Collect", OBJECTIVE_MINING, "ore"), nullptr); },
-         "the objectives' progress"},
-        {"an enemy found", [&] { events.enemyDiscovered = true; }, "the events"},
-        {"an event retired", [&] { events.Retire("warning"); }, "the events"},
-        {"another retired", [&] { events.Retire("later"); }, "the events"},
-        {"the events cleared", [&] { events.Clear(); }, "the events"},
-        {"nothing", [] {}, nullptr},
-    };
-    WorldDigest before, after;
-    DigestWorld(&before, WORLD_SUM_MARKED, false);
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.what);
-        row.change();
-        DigestWorld(&after, WORLD_SUM_MARKED, false);
-        EXPECT_EQ(after.sum != before.sum, row.group != nullptr);
-        EXPECT_EQ(WorldGroupDifference(before.world, after), row.group ? row.group : "");
-        before = after;
+    // A level of one entity: the checks take the entities' digests, and the bag's names with them.
+    ASSERT_NE(TheScene.AddEntity(Place(NewEntity(ENTITY_STATIC), 4.0f)), nullptr);
+    // Each sum from the same start.
+    for (const WorldSumKind kind : {WORLD_SUM_MARKED, WORLD_SUM_NAMES_AT_CHECKS}) {
+        bag->Clear();
+        auto item = [](const char* name, int stack) {
+            Item* made = new Item();
+            snprintf(made->name, sizeof made->name, "%s", name);
+            made->kind = ITEM_KIND_PICKUP;
+            made->itemFlags |= ITEM_FLAG_STACKABLE;
+            made->stackCount = stack;
+            return made;
+        };
+        ASSERT_TRUE(bag->PutAway(item("kit", 5), false, 4));
+        ASSERT_TRUE(bag->PutAway(item("rock", 1), false, 6));
+        Objectives objectives;
+        const ScopedGlobal<Objectives*> listed{TheObjectives, &objectives};
+        Objective* build = objectives.AddObjective("Build a refinery", OBJECTIVE_BUILD, "refinery");
+        ASSERT_NE(build, nullptr);
+        EventManager events;
+        const ScopedGlobal<EventManager*> running{TheEvents, &events};
+        MissionEvent warning, later;
+        snprintf(warning.name, sizeof warning.name, "warning");
+        snprintf(later.name, sizeof later.name, "later");
+        ASSERT_TRUE(events.Add(&warning));
+        ASSERT_TRUE(events.Add(&later));
+        const char* const BAG = "the player's resources, bag or patterns";
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            const char* group;  // null: the sum stays
+            bool nameAtChecks = false;
+        } table[] = {
+            {"a stack by one", [&] { ++bag->slots[4].item->stackCount; }, BAG},
+            {"the same stack written again", [&] { bag->slots[4].item->stackCount = 6; }, nullptr},
+            {"a stack split onto an empty slot", [&] { ASSERT_TRUE(bag->MoveItem(4, 9, 2, "kit")); }, BAG},
+            {"two items swapped", [&] { ASSERT_TRUE(bag->MoveItem(6, 9, 0, "rock")); }, BAG},
+            {"swapped back", [&] { ASSERT_TRUE(bag->MoveItem(9, 6, 0, "rock")); }, BAG},
+            {"a held item's name, written in place", [&] { bag->slots[4].item->name[0] ^= 'K' ^ 'k'; }, BAG, true},
+            {"an objective's progress", [&] { ++build->count; }, "the objectives' progress"},
+            {"an objective done", [&] { build->flags |= OBJECTIVE_DONE; }, "the objectives' progress"},
+            {"another objective listed", [&] { ASSERT_NE(objectives.AddObjective("Collect", OBJECTIVE_MINING, "ore"), nullptr); },
+             "the objectives' progress"},
+            {"an enemy found", [&] { events.enemyDiscovered = true; }, "the events"},
+            {"an event retired", [&] { events.Retire("warning"); }, "the events"},
+            {"another retired", [&] { events.Retire("later"); }, "the events"},
+            {"the events cleared", [&] { events.Clear(); }, "the events"},
+            {"nothing", [] {}, nullptr},
+        };
+        WorldDigest before, after, checkBefore, checkAfter;
+        DigestWorld(&before, kind, false);
+        for (const auto& row : table) {
+            SCOPED_TRACE(std::string(row.what) + ", sum kind " + std::to_string(kind));
+            DigestWorld(&checkBefore, kind, true);
+            row.change();
+            DigestWorld(&after, kind, false);
+            DigestWorld(&checkAfter, kind, true);
+            const bool seenEveryTick = row.group && !(row.nameAtChecks && kind == WORLD_SUM_NAMES_AT_CHECKS);
+            EXPECT_EQ(after.sum != before.sum, seenEveryTick);
+            EXPECT_EQ(WorldGroupDifference(before.world, after), seenEveryTick ? row.group : "");
+            EXPECT_EQ(checkAfter.sum != checkBefore.sum, row.group != nullptr);
+            EXPECT_EQ(WorldGroupDifference(checkBefore.world, checkAfter), row.group ? row.group : "");
+            before = after;
+        }
+        bag->Clear();
+        objectives.Clear();
     }
-    bag->Clear();
-    objectives.Clear();
 }
 
 // The world's sum reads the owned patterns from the registry's kept word, which follows

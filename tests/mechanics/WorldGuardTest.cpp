@@ -44,7 +44,8 @@ TEST_F(WorldGuardTest, EveryChangeBetweenTicksStopsTheProgramAndInATickGoesThrou
     ASSERT_NE(TheScene.AddEntity(standing), nullptr);
     PlayerProfile* player = GetPlayerProfile();
     ASSERT_NE(player, nullptr);
-    ScopedGlobal<float> ore{player->ore, 50.0f}, fuel{player->fuel, 50.0f};
+    ScopedField ore{player->ore, 50.0f};
+    ScopedField fuel{player->fuel, 50.0f};
     Bag bag;
     Item item;
     Entity* spare = NewEntity(0);

@@ -32,6 +32,22 @@ private:
     T saved_;
 };
 
+// The same for a field that tells of its own writes (world/SummedField.h): set and put back
+// by writes of its own.
+template <class Field>
+class ScopedField {
+public:
+    explicit ScopedField(Field& field) : field_(field), saved_(field) {}
+    ScopedField(Field& field, typename Field::Value value) : ScopedField(field) { field_ = value; }
+    ~ScopedField() { field_ = saved_; }
+    ScopedField(const ScopedField&) = delete;
+    ScopedField& operator=(const ScopedField&) = delete;
+
+private:
+    Field& field_;
+    typename Field::Value saved_;
+};
+
 // Saves an environment variable (or its absence), sets or unsets it, restores it.
 class ScopedEnv {
 public:

@@ -16,7 +16,7 @@ TEST(ConsoleCredits, HugeAmountsStopAtThePursesEnds)
 {
     PlayerProfile* profile = GetPlayerProfile();
     ASSERT_NE(profile, nullptr);
-    ScopedGlobal<int> credits(profile->credits, 500);
+    ScopedField<decltype(PlayerProfile::credits)> credits(profile->credits, 500);
     ScopedGlobal<ConsoleHistory> history(TheConsoleHistory, ConsoleHistory());
 
     const std::string lines = ReadTextFile("tests/data/bad-files/console/credits_int_max.txt");

@@ -121,9 +121,9 @@ TEST(Console, LinesChangeTheProfileAndTheSwitches)
 {
     PlayerProfile* profile = GetPlayerProfile();
     ASSERT_NE(profile, nullptr);
-    ScopedGlobal<int> credits(profile->credits, 0);
-    ScopedGlobal<float> ore(profile->ore, 0.0f);
-    ScopedGlobal<float> oreGained(profile->oreGained, 0.0f);
+    ScopedField<decltype(PlayerProfile::credits)> credits(profile->credits, 0);
+    ScopedField<decltype(PlayerProfile::ore)> ore(profile->ore, 0.0f);
+    ScopedField<decltype(PlayerProfile::oreGained)> oreGained(profile->oreGained, 0.0f);
     ScopedGlobal<bool> instant(InstantBuild, false);
     ScopedGlobal<bool> collision(ShowCollisionVolumes, false);
     ScopedGlobal<ConsoleHistory> history(TheConsoleHistory, ConsoleHistory());

@@ -460,8 +460,8 @@ TEST_F(AgentCombatTest, ABossDropsLootOverTheMiddleOfItsCell)
 TEST_F(AgentCombatTest, OnlyThePlayersBotsWeakenBeyondUnitControl)
 {
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<int> used{profile->unitsInUse, 5};
-    ScopedGlobal<int> allowed{profile->unitControl, 4};
+    ScopedField<decltype(PlayerProfile::unitsInUse)> used{profile->unitsInUse, 5};
+    ScopedField<decltype(PlayerProfile::unitControl)> allowed{profile->unitControl, 4};
     Agent* bot = Fighter(ALIGN_PLAYER);
     Agent* enemy = Fighter(ALIGN_ENEMY);
     Agent* rig = Fighter(ALIGN_PLAYER);

@@ -73,9 +73,9 @@ protected:
 
     std::unique_ptr<MeshLibrary> library = std::make_unique<MeshLibrary>();
     PlayerProfile* player = GetPlayerProfile();
-    ScopedGlobal<float> ore{player->ore, 500.0f};
-    ScopedGlobal<float> fuel{player->fuel, 100.0f};
-    ScopedGlobal<float> gained{player->oreGained, 0.0f};
+    ScopedField<decltype(PlayerProfile::ore)> ore{player->ore, 500.0f};
+    ScopedField<decltype(PlayerProfile::fuel)> fuel{player->fuel, 100.0f};
+    ScopedField<decltype(PlayerProfile::oreGained)> gained{player->oreGained, 0.0f};
     ScopedGlobal<UnitControlCount> power{TheScene.unitControl, UnitControlCount()};
 };
 

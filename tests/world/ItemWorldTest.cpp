@@ -122,9 +122,9 @@ protected:
     ScopedGlobal<MissionHooks*> mission{TheMissionHooks, &listener};
     ScopedGlobal<ItemHooks*> items{TheItemHooks, &listener};
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<float> ore{profile->ore, 0.0f};
-    ScopedGlobal<float> oreGained{profile->oreGained, 0.0f};
-    ScopedGlobal<int> credits{profile->credits, 0};
+    ScopedField<decltype(PlayerProfile::ore)> ore{profile->ore, 0.0f};
+    ScopedField<decltype(PlayerProfile::oreGained)> oreGained{profile->oreGained, 0.0f};
+    ScopedField<decltype(PlayerProfile::credits)> credits{profile->credits, 0};
 };
 
 TEST_F(ItemWorld, LootRollsByLevelWithFixedSeeds)

@@ -70,8 +70,8 @@ protected:
 
     beatingwatch::Watch watch;
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<float> ore{profile->ore, 0.0f};
-    ScopedGlobal<float> oreGained{profile->oreGained, 0.0f};
+    ScopedField<decltype(PlayerProfile::ore)> ore{profile->ore, 0.0f};
+    ScopedField<decltype(PlayerProfile::oreGained)> oreGained{profile->oreGained, 0.0f};
 };
 
 TEST_F(RigFight, TheRigClosesInOnWhatShootsItFromBeyondItsReachAndCutsOn)

@@ -395,7 +395,7 @@ TEST_F(Skirmish, ABaseWithAnEconomyStandsAgainstARaid)
             Frame(DT);
             clock += DT;
             {
-                ScopedGlobal<float> rich{player.fuel, 1000.0f}, richer{player.ore, 1000.0f};
+                ScopedField<decltype(PlayerProfile::fuel)> rich{player.fuel, 1000.0f}, richer{player.ore, 1000.0f};
                 ASSERT_TRUE(game.buildItems->SetCurrent("laser_turret", false));
                 game.buildItems->current->prototype->SetPosition(Corner(36, 34));
                 EXPECT_FALSE(game.buildItems->CanPlaceCurrent()) << "a second turret on the site";

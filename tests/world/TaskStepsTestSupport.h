@@ -56,8 +56,8 @@ protected:
     ToldLines told;
     ScopedGlobal<CombatHooks*> listening{TheCombatHooks, &told};
     PlayerProfile* profile = GetPlayerProfile();
-    ScopedGlobal<float> ore{profile->ore, 0.0f};
-    ScopedGlobal<float> fuel{profile->fuel, 0.0f};
-    ScopedGlobal<float> oreGained{profile->oreGained, 0.0f};
-    ScopedGlobal<float> fuelGained{profile->fuelGained, 0.0f};
+    ScopedField<decltype(PlayerProfile::ore)> ore{profile->ore, 0.0f};
+    ScopedField<decltype(PlayerProfile::fuel)> fuel{profile->fuel, 0.0f};
+    ScopedField<decltype(PlayerProfile::oreGained)> oreGained{profile->oreGained, 0.0f};
+    ScopedField<decltype(PlayerProfile::fuelGained)> fuelGained{profile->fuelGained, 0.0f};
 };
