@@ -77,7 +77,7 @@ struct KeptRun {
 // The whole sum and one group's own, fed the same bytes one by one: the sum replays of format
 // version 2 were recorded with, kept to play them.
 struct ByteSumming {
-    static constexpr bool WIDE = false, MARKED = false, NAMES_AT_CHECKS = false;
+    static constexpr bool WIDE = false, MARKED = false;
     uint64_t whole = FNV_START;
     uint64_t group = FNV_START;
     void Add(const void* data, size_t size)
