@@ -4,9 +4,9 @@
 // its rig as the mission started, the difficulty and the settings the world's rules read, the
 // mission, the level's seed and, for a level loaded from a save, the save's own files). Then come
 // blocks, each a stretch of ticks with its own check: every tick's orders and the world's sum
-// after it, each entity's digest every second of play and at the block's last tick, and the
-// hash of what a save of the level would hold at a steady cadence. The last block says how the
-// level ended.
+// after it, the check of its last tick (with each entity's digest, at a steady cadence), and
+// the hash of what a save of the level would hold at a cadence of its own. The last block says
+// how the level ended.
 //
 // Bytes are little-endian of fixed widths, every text and list led by its length. The reader
 // never trusts a count or a length it read, and never reads past the end. A file cut anywhere
