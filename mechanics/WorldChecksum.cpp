@@ -33,8 +33,13 @@ constexpr uint64_t FNV_PRIME = 1099511628211ull;
 // with its sum, and a run the same to the byte (a compare runs many times faster than the sum)
 // takes that sum again.
 // The grids count their own changes besides: while the count and the grid's room stand as they
-// were, not even the compare is needed (the test build compares all the same).
+// were, not even the compare is needed (the test build compares all the same). A save's hash of
+// the visited map (the markers) is kept the same way, with a hash of its own.
 struct KeptRun {
+    using Hash = uint64_t (*)(const uint8_t* bytes, size_t size);
+    KeptRun() = default;
+    explicit KeptRun(Hash hashing) : hash(hashing) {}
+    Hash hash = &KeptRun::BulkSum;
     bool summed = false;
     std::vector<uint8_t> bytes;
     uint64_t sum = 0;
@@ -52,7 +57,7 @@ struct KeptRun {
         if (counted) return sum;
         if (!summed || bytes.size() != now.size() || (!now.empty() && memcmp(bytes.data(), now.data(), now.size()) != 0)) {
             bytes = now;
-            sum = BulkSum(now.data(), now.size());
+            sum = hash(now.data(), now.size());
             summed = true;
         }
         writes = writesNow;
@@ -285,6 +290,12 @@ const char* const WORLD_GROUP_NAMES[WORLD_GROUPS] = {"the level's random sequenc
                                                      "the objectives' progress", "the events",
                                                      "the player's resources, bag or patterns"};
 const char* const ENTITY_GROUP_NAMES[ENTITY_GROUPS] = {"name and flags", "place", "health", "found"};
+
+// An objective's flags and progress, one word of the marked sums.
+inline uint64_t ObjectiveWord(const Objective& objective)
+{
+    return (uint64_t)(uint32_t)objective.flags | (uint64_t)(uint32_t)objective.count << 32;
+}
 
 // The entities in the order the level lists them.
 std::vector<Entity*> LevelEntities()
@@ -659,7 +670,7 @@ void DigestWorldBy(WorldDigest* into, bool entities)
     digest.world[WORLD_FOG] = sum.EndGroup();
     for (auto* node = TheObjectives ? TheObjectives->list.head : nullptr; node; node = node->next) {
         if constexpr (Summing::MARKED) {
-            sum.AddValue((uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32);
+            sum.AddValue(ObjectiveWord(*node->value));
         } else {
             sum.AddValue(node->value->flags);
             sum.AddValue(node->value->count);
@@ -786,7 +797,7 @@ bool KeepLevelGroups(KeptTick& kept, BagNames names)
     bool same = groups[WORLD_OBJECTIVES].taken, overflow = false;
     size_t count = 0;
     for (auto* node = TheObjectives ? TheObjectives->list.head : nullptr; node; node = node->next, ++count) {
-        const uint64_t word = (uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32;
+        const uint64_t word = ObjectiveWord(*node->value);
         if (count >= Objectives::MAX_OBJECTIVES) {
             same = false;
             overflow = true;
@@ -804,7 +815,7 @@ bool KeepLevelGroups(KeptTick& kept, BagNames names)
         } else {
             // More than a list holds: summed as read, and nothing kept.
             for (auto* node = TheObjectives->list.head; node; node = node->next)
-                summed.AddValue((uint64_t)(uint32_t)node->value->flags | (uint64_t)(uint32_t)node->value->count << 32);
+                summed.AddValue(ObjectiveWord(*node->value));
             kept.objectiveCount = ~(size_t)0;
         }
         groups[WORLD_OBJECTIVES].Take(summed);
@@ -930,7 +941,7 @@ void DigestTickSideBySide(WorldDigest* digest)
                                    (uintptr_t)PlayerBag,
                                    (uintptr_t)registry};
     if (!kept.stampTaken || !stamp.Same(kept.stamp)) {
-        if (KeepLevelGroups(kept, BagNames::LEFT_OUT) || !kept.stampTaken) {
+        if (KeepLevelGroups(kept, BagNames::LEFT_OUT)) {
             const uint64_t sums[WORLD_GROUPS] = {0, 0, 0, groups[WORLD_FOG].sum, groups[WORLD_OBJECTIVES].sum,
                                                  groups[WORLD_EVENTS].sum, groups[WORLD_PLAYER].sum};
             kept.levelGroups = LevelGroupsPart(sums);
@@ -1079,23 +1090,10 @@ SaveDigest DigestSave()
     // The visited map is the largest part and seldom changes: its hash is kept with the fog's
     // count of writes and taken again only after one (the test build compares the bytes).
     const FogGrids& fog = TheMinimap.fog;
-    const std::vector<uint8_t>& visited = fog.markers;
-    struct KeptVisited {
-        bool taken;
-        uint32_t writes;
-        const uint8_t* room;
-        size_t size;
-        uint64_t hash;
-    };
-    thread_local KeptVisited kept;
-    const bool same = kept.taken && kept.writes == fog.writes && kept.room == visited.data() && kept.size == visited.size();
-    const uint64_t hash = same ? kept.hash : HashOf(reinterpret_cast<const char*>(visited.data()), visited.size());
-#if KEPT_SUMS_CHECKED
-    if (same && hash != HashOf(reinterpret_cast<const char*>(visited.data()), visited.size()))
-        KeptSumDiffers("the visited map");
-#endif
-    kept = {true, fog.writes, visited.data(), visited.size(), hash};
-    digest.parts[SAVE_VISITED] = hash;
+    thread_local KeptRun visited([](const uint8_t* bytes, size_t size) {
+        return HashOf(reinterpret_cast<const char*>(bytes), size);
+    });
+    digest.parts[SAVE_VISITED] = visited.SumOf(fog.markers, fog.writes);
     return digest;
 }
 

@@ -332,6 +332,8 @@ TEST(MeshFormat, WithoutADeviceAMeshIsReadAndBuiltForTheWorld)
     for (const GeneratedFile& file : GenerateModelMeshFiles()) files.push_back(file);
     MeshDeviceHooks modelsOwn;
     auto same = [](const auto& a, const auto& b) { return memcmp(&a, &b, sizeof a) == 0; };
+    // Whole arrays of plain records, to the bit.
+    auto sameRun = [](const auto* a, const auto* b, int count) { return count == 0 || memcmp(a, b, sizeof *a * count) == 0; };
     for (const GeneratedFile& file : files) {
         SCOPED_TRACE(file.fileName);
         IndexedMesh whole, world, wholeWithoutDevice;
@@ -351,8 +353,8 @@ TEST(MeshFormat, WithoutADeviceAMeshIsReadAndBuiltForTheWorld)
                 positionAlone.position = b.Vertices()[v].position;
                 EXPECT_TRUE(same(b.Vertices()[v], positionAlone)) << "vertex " << v;
             }
-            for (int t = 0; t < a.TriangleCount(); ++t) EXPECT_TRUE(same(b.Triangles()[t], a.Triangles()[t]));
-            for (int w = 0; w < a.WeightCount(); ++w) EXPECT_TRUE(same(b.Weights()[w], a.Weights()[w]));
+            EXPECT_TRUE(sameRun(b.Triangles().data(), a.Triangles().data(), a.TriangleCount()));
+            EXPECT_TRUE(sameRun(b.Weights().data(), a.Weights().data(), a.WeightCount()));
             EXPECT_STREQ(b.textureName, a.textureName);
             EXPECT_STREQ(b.effectName, a.effectName);
         }
@@ -370,16 +372,13 @@ TEST(MeshFormat, WithoutADeviceAMeshIsReadAndBuiltForTheWorld)
             ASSERT_TRUE(wholeWithoutDevice.BuildBuffers(nullptr, false));
         }
         EXPECT_EQ(world.IsSkinned(), whole.IsSkinned());
-        EXPECT_TRUE(same(world.boundsMin, whole.boundsMin));
-        EXPECT_TRUE(same(world.boundsMax, whole.boundsMax));
-        EXPECT_TRUE(same(world.centre, whole.centre));
-        EXPECT_TRUE(same(world.radius, whole.radius));
+        const Vec3 box[] = {world.boundsMin, world.boundsMax, world.centre}, wholeBox[] = {whole.boundsMin, whole.boundsMax, whole.centre};
+        EXPECT_TRUE(sameRun(box, wholeBox, 3) && same(world.radius, whole.radius));
         for (int j = 0; j < whole.JointCount(); ++j)
             EXPECT_TRUE(same(world.joints[j].inverseBindMatrix, whole.joints[j].inverseBindMatrix)) << "joint " << j;
         for (int i = 0; i < whole.SubMeshCount(); ++i) {
             SubMesh& drawn = whole.subMeshes[i];
-            EXPECT_TRUE(same(world.subMeshes[i].boundsMin, drawn.boundsMin));
-            EXPECT_TRUE(same(world.subMeshes[i].boundsMax, drawn.boundsMax));
+            EXPECT_TRUE(same(world.subMeshes[i].boundsMin, drawn.boundsMin) && same(world.subMeshes[i].boundsMax, drawn.boundsMax));
             SubMesh& waiting = wholeWithoutDevice.subMeshes[i];
             EXPECT_TRUE(waiting.vertices.empty() && waiting.indices.empty() && waiting.arraysDeferred);
             SubMesh& asked = wholeWithoutDevice.DrawnSubMesh(i);
